@@ -1,0 +1,85 @@
+#include "processor/PluginProcessor.h"
+
+#include <cmath>
+
+namespace
+{
+void zeroNonFinite (juce::AudioBuffer<float>& buffer) noexcept
+{
+    const int numSamples = buffer.getNumSamples();
+    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+    {
+        auto* data = buffer.getWritePointer (ch);
+        for (int i = 0; i < numSamples; ++i)
+            if (! std::isfinite (data[i]))
+                data[i] = 0.0f;
+    }
+}
+
+int enabledChannels (const juce::AudioProcessor::Bus* bus) noexcept
+{
+    return bus != nullptr && bus->isEnabled() ? bus->getNumberOfChannels() : 0;
+}
+} // namespace
+
+void DualCompProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    const juce::ScopedNoDenormals noDenormals;
+
+    zeroNonFinite (buffer);
+
+    const int n = std::min (getMainBusNumInputChannels(), buffer.getNumChannels());
+    const int numSamples = buffer.getNumSamples();
+    if (n <= 0 || numSamples <= 0)
+        return;
+
+    const int keyBusChannels = getBusCount (true) >= 2 ? enabledChannels (getBus (true, 1)) : 0;
+    const bool keyConnected = keyBusChannels > 0;
+    sidechainConnected.store (keyConnected, std::memory_order_relaxed);
+
+    if (numSamples > preparedBlockSize)
+        growBuffers (numSamples);
+
+    const float inputGain = (float) std::exp (valueOf (raw.input) * std::log (10.0) / 20.0);
+    for (int ch = 0; ch < n; ++ch)
+        juce::FloatVectorOperations::multiply (buffer.getWritePointer (ch), inputGain, numSamples);
+
+    const bool want4x = isOn (raw.osRender);
+    if (want4x != osMode4x)
+        switchOversampling (want4x);
+
+    const auto osIndex = (size_t) (osMode4x ? 1 : 0);
+    const int c = std::min (2, n);
+    juce::dsp::AudioBlock<float> mainBlock (buffer.getArrayOfWritePointers(), (size_t) c, (size_t) numSamples);
+    auto upsampled = upsamplerMain[osIndex]->processSamplesUp (mainBlock);
+
+    float* workingChannels[2] { upsampled.getChannelPointer (0), c > 1 ? upsampled.getChannelPointer (1) : nullptr };
+    const int workingSamples = (int) upsampled.getNumSamples();
+    juce::AudioBuffer<float> working (workingChannels, c, workingSamples);
+
+    keyChannelCount = 0;
+    keyOffset = 0;
+    const int keyChannelsAvailable = std::min (keyBusChannels, buffer.getNumChannels() - n);
+    if (keyConnected && keyChannelsAvailable > 0)
+    {
+        const int k = std::min (2, keyChannelsAvailable);
+        juce::dsp::AudioBlock<float> keyBlock (buffer.getArrayOfWritePointers() + n, (size_t) k, (size_t) numSamples);
+        auto keyUp = upsamplerKey[osIndex]->processSamplesUp (keyBlock);
+        for (int ch = 0; ch < k; ++ch)
+            keyChannels[(size_t) ch] = keyUp.getChannelPointer ((size_t) ch);
+        keyChannelCount = k;
+    }
+
+    measureInputAndCopyDry (working);
+    runRouting (working);
+    processCharacter (working);
+    finishOutputSection (working);
+
+    alignmentDelay.process (workingChannels, c, workingSamples);
+    upsamplerMain[osIndex]->processSamplesDown (mainBlock);
+
+    const bool limiterOn = isOn (raw.limitOn);
+    const float smallestGain = limiter.process (buffer.getArrayOfWritePointers(), std::min (c, limiterChannels),
+                                                numSamples, limiterOn, valueOf (raw.limitCeil));
+    limiterGrMeter.exchange (limiterOn ? 8.685889f * std::log (std::max (0.0001f, smallestGain)) : 0.0f);
+}

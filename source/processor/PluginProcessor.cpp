@@ -1,0 +1,171 @@
+#include "processor/PluginProcessor.h"
+
+#include <cmath>
+
+namespace
+{
+std::unique_ptr<juce::dsp::Oversampling<float>> makeOversampler (int factorExponent)
+{
+    using OS = juce::dsp::Oversampling<float>;
+    return std::make_unique<OS> (2, (size_t) factorExponent, OS::filterHalfBandFIREquiripple, true, false);
+}
+
+bool isMonoOrStereo (const juce::AudioChannelSet& set)
+{
+    return set == juce::AudioChannelSet::mono() || set == juce::AudioChannelSet::stereo();
+}
+} // namespace
+
+DualCompProcessor::DualCompProcessor()
+    : juce::AudioProcessor (createBuses()),
+      parameters (*this, nullptr, "Parameters", createParameterLayout())
+{
+    upsamplerMain[0] = makeOversampler (1);
+    upsamplerMain[1] = makeOversampler (2);
+    upsamplerKey[0] = makeOversampler (1);
+    upsamplerKey[1] = makeOversampler (2);
+
+    raw.bind (parameters);
+}
+
+DualCompProcessor::~DualCompProcessor() = default;
+
+juce::AudioProcessor::BusesProperties DualCompProcessor::createBuses()
+{
+    return BusesProperties()
+        .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+        .withOutput ("Output", juce::AudioChannelSet::stereo(), true)
+        .withInput ("Sidechain", juce::AudioChannelSet::stereo(), false);
+}
+
+bool DualCompProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto& mainOut = layouts.getMainOutputChannelSet();
+    if (! isMonoOrStereo (mainOut) || layouts.getMainInputChannelSet() != mainOut)
+        return false;
+
+    if (layouts.inputBuses.size() > 1)
+    {
+        const auto& key = layouts.inputBuses.getReference (1);
+        if (! key.isDisabled() && ! isMonoOrStereo (key))
+            return false;
+    }
+    return true;
+}
+
+void DualCompProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
+{
+    baseRate = sampleRate;
+    preparedBlockSize = std::max (1, samplesPerBlock);
+
+    for (auto* set : { &upsamplerMain, &upsamplerKey })
+        for (auto& os : *set)
+        {
+            os->initProcessing ((size_t) preparedBlockSize);
+            os->reset();
+        }
+
+    osMode4x = isOn (raw.osRender);
+
+    // Both factors are brought to one whole-sample latency, so the factor can change
+    // while playing without moving the audio.
+    const double latency2x = (double) upsamplerMain[0]->getLatencyInSamples();
+    const double latency4x = (double) upsamplerMain[1]->getLatencyInSamples();
+    osLatency = (int) std::ceil (std::max (latency2x, latency4x) - 0.000001);
+    osAlignDelay[0] = (int) std::lround ((osLatency - latency2x) * 2.0);
+    osAlignDelay[1] = (int) std::lround ((osLatency - latency4x) * 4.0);
+    alignmentDelay.prepare (std::max (osAlignDelay[0], osAlignDelay[1]) + 1);
+    alignmentDelay.restart (osAlignDelay[osMode4x ? 1 : 0]);
+
+    limiterChannels = getMainBusNumInputChannels() < 2 ? 1 : 2;
+    limiter.prepare (baseRate, limiterChannels);
+
+    setLatencySamples (osLatency + dsp::TruePeakLimiter::delayFor (baseRate));
+
+    recomputeSampleRateCoeffs();
+
+    const std::array<std::atomic<float>*, kNumStages> bypassSwitches {
+        raw.satBypass, raw.fetBypass, raw.optoBypass, raw.preWidthBypass, raw.postWidthBypass
+    };
+    for (int s = 0; s < kNumStages; ++s)
+        stageFrames[(size_t) s].startAt (isOn (bypassSwitches[(size_t) s]));
+
+    saturation.startPlayback();
+    fet.startPlayback();
+    opto.startPlayback();
+    character.startPlayback (isOn (raw.zapOn));
+
+    drySignal.setSize (2, 4 * preparedBlockSize);
+    drySignal.clear();
+    routingGain.assign ((size_t) (4 * preparedBlockSize), 1.0f);
+
+    routingSnapRequested.store (false);
+    routing.jumpTo (dsp::routingIndexFromRaw (valueOf (raw.routingState)));
+
+    resetLiftState();
+    startOutputSection();
+}
+
+void DualCompProcessor::releaseResources()
+{
+    resetLiftState();
+}
+
+void DualCompProcessor::resetLiftState() noexcept
+{
+    liftedStage.store (-1, std::memory_order_relaxed);
+    for (auto& frame : stageFrames)
+        frame.lift.settleIn();
+}
+
+// Everything that depends on the processing rate; run at preparation and whenever the
+// oversampling factor changes.
+void DualCompProcessor::recomputeSampleRateCoeffs()
+{
+    processingRate = baseRate * (osMode4x ? 4.0 : 2.0);
+
+    for (auto& frame : stageFrames)
+        frame.setRate (processingRate);
+    routing.setRate (processingRate);
+
+    saturation.setRate (processingRate);
+    fet.setRate (processingRate);
+    opto.setRate (processingRate);
+    preWidth.setRate (processingRate);
+    postWidth.setRate (processingRate);
+    character.setRate (processingRate);
+    outputSection.setRate (processingRate);
+}
+
+void DualCompProcessor::switchOversampling (bool use4x)
+{
+    osMode4x = use4x;
+    const auto index = (size_t) (use4x ? 1 : 0);
+    upsamplerMain[index]->reset();
+    upsamplerKey[index]->reset();
+    alignmentDelay.restart (osAlignDelay[index]);
+    recomputeSampleRateCoeffs();
+}
+
+// Only when a host sends more than it announced: this allocates on the audio thread.
+void DualCompProcessor::growBuffers (int numSamples)
+{
+    preparedBlockSize = numSamples;
+    for (auto* set : { &upsamplerMain, &upsamplerKey })
+        for (auto& os : *set)
+            os->initProcessing ((size_t) numSamples);
+
+    drySignal.setSize (2, 4 * numSamples, true, true, true);
+    routingGain.resize ((size_t) (4 * numSamples), 1.0f);
+}
+
+juce::AudioProcessorEditor* DualCompProcessor::createEditor()
+{
+    return new juce::GenericAudioProcessorEditor (*this);
+}
+
+// The plugin formats' entry point.
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new DualCompProcessor();
+}

@@ -1,0 +1,5 @@
+#include "processor/PluginProcessor.h"
+
+void DualCompProcessor::processCharacter (juce::AudioBuffer<float>&)
+{
+}

@@ -1,0 +1,7 @@
+#pragma once
+
+// Volume match and output gain.
+struct OutputState
+{
+    void setRate (double /*processingRate*/) noexcept {}
+};
