@@ -17,4 +17,7 @@ struct EngineProbe
     int limiterChannels() const { return p.limiterChannels; }
     bool blockHadRoutingDip() const { return p.blockHadRoutingDip; }
     const std::array<int, 2>& osAlignDelay() const { return p.osAlignDelay; }
+    SaturationState& saturation() { return p.saturation; }
+    dsp::WidthStage& preWidth() { return p.preWidth; }
+    dsp::WidthStage& postWidth() { return p.postWidth; }
 };

@@ -1,24 +1,78 @@
 #include "processor/PluginProcessor.h"
 
-namespace
-{
-void runFrameOnly (dsp::StageFrame& frame, bool bypassed, bool listening, int numSamples)
-{
-    if (frame.enter (bypassed, listening, numSamples) != dsp::StageFrame::Entry::process)
-        return;
-    for (int i = 0; i < numSamples; ++i)
-        frame.nextMix();
-}
-} // namespace
-
 void DualCompProcessor::processPreWidth (juce::AudioBuffer<float>& buffer)
 {
-    runFrameOnly (stageFrames[kPreWidthStage], isOn (raw.preWidthBypass), isOn (raw.preWidthScListen),
-                  buffer.getNumSamples());
+    processWidth (buffer, preWidth, stageFrames[kPreWidthStage], valueOf (raw.width), valueOf (raw.preWidthHpf),
+                  isOn (raw.preWidthBypass), isOn (raw.preWidthScListen), WidthScope { &preWidthScope });
 }
 
 void DualCompProcessor::processPostWidth (juce::AudioBuffer<float>& buffer)
 {
-    runFrameOnly (stageFrames[kPostWidthStage], isOn (raw.postWidthBypass), isOn (raw.postWidthScListen),
-                  buffer.getNumSamples());
+    processWidth (buffer, postWidth, stageFrames[kPostWidthStage], valueOf (raw.finalWidth),
+                  valueOf (raw.postWidthHpf), isOn (raw.postWidthBypass), isOn (raw.postWidthScListen),
+                  WidthScope { &postWidthScope });
+}
+
+void DualCompProcessor::processWidth (juce::AudioBuffer<float>& buffer, dsp::WidthStage& stage,
+                                      dsp::StageFrame& frame, float width, float monoBelowHz, bool bypassed,
+                                      bool listen, WidthScope scope)
+{
+    const int numSamples = buffer.getNumSamples();
+
+    // Without a stereo pair there is no side to shape: only the lift fade moves on.
+    if (buffer.getNumChannels() < 2)
+    {
+        frame.lift.advance (numSamples);
+        return;
+    }
+
+    float* left = buffer.getWritePointer (0);
+    float* right = buffer.getWritePointer (1);
+    dsp::ScopeRing<2>::Writer rings (*scope.rings);
+
+    if (frame.enter (bypassed, listen, numSamples) != dsp::StageFrame::Entry::process)
+    {
+        // Out of circuit: the filter forgets, the imager shows what passes through.
+        stage.clearMemories();
+        for (int i = 0; i < numSamples; ++i)
+            rings.push (left[i], right[i]);
+        rings.publish();
+        return;
+    }
+
+    stage.configure (width, monoBelowHz);
+    const float sideGain = stage.sideGain;
+    const float makeup = stage.makeup;
+    const bool filterSide = stage.hpfOn;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        frame.lift.step();
+        const float r = frame.enableRamp.getNextValue();
+
+        const float l = left[i];
+        const float rt = right[i];
+        float side = (l - rt) * 0.5f;
+        if (filterSide)
+            side = stage.filterSide (side);
+        const float q = frame.lift.fraction();
+
+        if (listen)
+        {
+            // The processed side alone on both channels; bypass does not silence it.
+            left[i] = side * q + l * (1.0f - q);
+            right[i] = side * q + rt * (1.0f - q);
+        }
+        else
+        {
+            const float m = q * r;
+            const float mid = (l + rt) * 0.5f;
+            left[i] = (mid + side * sideGain) * makeup * m + l * (1.0f - m);
+            right[i] = (mid - side * sideGain) * makeup * m + rt * (1.0f - m);
+        }
+
+        rings.push (left[i], right[i]);
+    }
+
+    rings.publish();
 }

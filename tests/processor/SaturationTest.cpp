@@ -1,0 +1,273 @@
+#include <gtest/gtest.h>
+
+#include "dsp/SaturationCurves.h"
+#include "support/EngineProbe.h"
+#include "support/Render.h"
+#include "support/StageKit.h"
+
+using namespace ParamID;
+
+namespace
+{
+constexpr double kHostRate = 44100.0;
+constexpr double kRate = 2.0 * kHostRate; // the stage runs oversampled
+constexpr auto kStage = &DualCompProcessor::processSaturation;
+
+// A prepared processor whose saturation stage is called directly.
+struct SatBench
+{
+    DualCompProcessor p;
+    EngineProbe probe { p };
+
+    SatBench (float drive, bool symmetric, bool bypassed = false)
+    {
+        test::setParam (p, DRIVE, drive);
+        test::setParam (p, SAT_TYPE, symmetric ? 1.0f : 0.0f);
+        test::setParam (p, SAT_BYPASS, bypassed ? 1.0f : 0.0f);
+        test::prepare (p, kHostRate, 512);
+    }
+
+    stagekit::Channels run (stagekit::Channels channels, int blockSize = 256)
+    {
+        stagekit::runBlocks (p, kStage, channels, 0, (int) channels[0].size(), blockSize);
+        return channels;
+    }
+};
+
+TEST (Saturation, DriveZeroSymmetricIsUnityUpTo20kHz)
+{
+    for (double frequency : { 1000.0, 20000.0 })
+    {
+        SatBench bench (0.0f, true);
+        const auto in = test::sine (frequency, kRate, (int) (0.2 * kRate), 0.01);
+        const auto out = bench.run ({ in, in });
+        const size_t from = in.size() / 2;
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            const double gainDb = test::toDb (test::toneAmplitude (out[(size_t) ch], frequency, kRate, from)
+                                              / test::toneAmplitude (in, frequency, kRate, from));
+            EXPECT_NEAR (gainDb, 0.0, 0.01) << frequency << " Hz, channel " << ch;
+        }
+    }
+}
+
+TEST (Saturation, AsymmetricCurveDcIsBlocked)
+{
+    SatBench bench (50.0f, false);
+    const auto in = test::constant (0.5f, (int) (0.5 * kRate));
+    const auto out = bench.run ({ in, in });
+    for (const auto& channel : out)
+    {
+        EXPECT_GT (channel[10], 0.4f); // the step itself comes through
+        EXPECT_LT (test::peak (channel, (size_t) (0.3 * kRate)), 1e-3);
+    }
+}
+
+// A drive change re-bases the anti-aliasing memory: right after it the output matches a
+// stage that ran at the new drive all along (only the DC blocker's history differs).
+TEST (Saturation, DriveChangeDoesNotClick)
+{
+    const int total = (int) (0.3 * kRate);
+    const int change = (int) (0.2 * kRate) + 22; // near a crest of the 1 kHz sine
+    const auto in = test::sine (1000.0, kRate, total, 0.5);
+
+    SatBench reference (100.0f, true);
+    const auto expected = reference.run ({ in, in });
+
+    SatBench moved (0.0f, true);
+    stagekit::Channels channels { in, in };
+    stagekit::runBlocks (moved.p, kStage, channels, 0, change);
+    test::setParam (moved.p, DRIVE, 100.0f);
+    stagekit::runBlocks (moved.p, kStage, channels, change, total);
+
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        double worst = 0.0;
+        for (int i = change; i < change + 200; ++i)
+            worst = std::max (worst, (double) std::abs (channels[(size_t) ch][(size_t) i] - expected[(size_t) ch][(size_t) i]));
+        EXPECT_LT (worst, 0.01) << "channel " << ch;
+    }
+}
+
+TEST (Saturation, ChannelsBeyondTheSecondGetThePlainCurve)
+{
+    for (bool symmetric : { true, false })
+    {
+        SatBench bench (60.0f, symmetric);
+        const auto in = test::sine (300.0, kRate, (int) (0.5 * kRate), 0.8);
+        const auto out = bench.run ({ in, in, in });
+
+        const float k = dsp::saturationDriveGain (60.0f);
+        const float comp = dsp::saturationCompensation (k);
+        double worst = 0.0;
+        for (size_t i = 0; i < in.size(); ++i)
+            worst = std::max (worst, (double) std::abs (out[2][i] - dsp::saturationCurve (k * in[i], symmetric) * comp));
+        EXPECT_LT (worst, 1e-6) << "symmetric " << symmetric;
+
+        // Only the first two channels have the DC blocker.
+        auto mean = [&] (const test::Signal& s)
+        {
+            double sum = 0.0;
+            for (size_t i = s.size() / 2; i < s.size(); ++i)
+                sum += s[i];
+            return sum / (double) (s.size() - s.size() / 2);
+        };
+        EXPECT_LT (std::abs (mean (out[0])), 1e-3);
+        if (! symmetric)
+        {
+            EXPECT_GT (mean (out[2]), 0.02);
+        }
+    }
+}
+
+TEST (Saturation, ScopeShowsChannelZeroEveryCall)
+{
+    SatBench bench (100.0f, false, true); // bypassed: skipped from the first sample
+    const auto& scope = bench.p.satScope;
+    const int counter = scope.blockCounter.load();
+
+    test::Signal in (600);
+    for (size_t i = 0; i < in.size(); ++i)
+        in[i] = 0.001f * (float) i;
+    stagekit::Channels skipped { in, in };
+    stagekit::runCall (bench.p, kStage, skipped, 0, 600);
+    EXPECT_EQ (skipped[0], in); // untouched
+    EXPECT_EQ (scope.writeIndex.load(), 88);
+    EXPECT_EQ (scope.blockCounter.load(), counter + 1);
+    EXPECT_EQ (scope.read (0, 87), in[599]);
+    EXPECT_EQ (scope.read (0, 88), in[88]);
+
+    stagekit::Channels empty { {}, {} };
+    stagekit::runCall (bench.p, kStage, empty, 0, 0);
+    EXPECT_EQ (scope.blockCounter.load(), counter + 2);
+    EXPECT_EQ (scope.writeIndex.load(), 88);
+
+    // Processing: the scope carries the saturated output.
+    test::setParam (bench.p, SAT_BYPASS, 0.0f);
+    stagekit::Channels processed { in, in };
+    stagekit::runCall (bench.p, kStage, processed, 0, 100);
+    EXPECT_NE (processed[0][99], in[99]);
+    EXPECT_EQ (scope.read (0, 88 + 99), processed[0][99]);
+    EXPECT_EQ (scope.writeIndex.load(), 188);
+}
+
+// Bypass crossfades to dry over 20 ms, then the stage is skipped; a lifted module fades
+// out over 150 ms, stays out, and fades back in over 150 ms once dropped.
+TEST (Saturation, BypassAndLiftFadesFollowTheFrame)
+{
+    const int ramp = (int) std::lround (0.02 * kRate);
+    const int lift = (int) std::lround (0.15 * kRate);
+    const int total = 3 * lift + 2000;
+    const auto dryL = test::sine (220.0, kRate, total, 0.7);
+    const auto dryR = test::sine (330.0, kRate, total, 0.6);
+
+    SatBench wetBench (80.0f, false);
+    const auto wet = wetBench.run ({ dryL, dryR });
+
+    {
+        SatBench bench (80.0f, false);
+        test::setParam (bench.p, SAT_BYPASS, 1.0f);
+        const auto out = bench.run ({ dryL, dryR });
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            const auto& dry = ch == 0 ? dryL : dryR;
+            EXPECT_LT (stagekit::worstMixError (out[(size_t) ch], wet[(size_t) ch], dry, 0, ramp,
+                                                [&] (int j) { return stagekit::fadeOut (j, ramp); }), 2e-5);
+            EXPECT_TRUE (std::equal (out[(size_t) ch].begin() + ramp, out[(size_t) ch].end(), dry.begin() + ramp));
+        }
+    }
+
+    SatBench bench (80.0f, false);
+    stagekit::Channels channels { dryL, dryR };
+    bench.probe.frame (kSaturationStage).lift.lifting = true;
+    stagekit::runBlocks (bench.p, kStage, channels, 0, 2 * lift);
+    bench.probe.frame (kSaturationStage).lift.lifting = false;
+    const int dropAt = 2 * lift;
+    stagekit::runBlocks (bench.p, kStage, channels, dropAt, total);
+
+    EXPECT_LT (stagekit::worstMixError (channels[0], wet[0], dryL, 0, lift,
+                                        [&] (int j) { return stagekit::fadeOut (j, lift); }), 2e-5);
+    EXPECT_TRUE (std::equal (channels[0].begin() + lift + 256, channels[0].begin() + dropAt, dryL.begin() + lift + 256));
+    EXPECT_EQ (bench.p.satScope.read (0, bench.p.satScope.writeIndex.load() - 1), channels[0][(size_t) total - 1]);
+
+    // Fading back in: the memories were idle while lifted and need a few samples to
+    // catch up, after which the mix follows the fade.
+    const auto fadeBack = [&] (int j) { return stagekit::fadeIn (j, lift); };
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        const auto& dry = ch == 0 ? dryL : dryR;
+        const int settled = 16;
+        auto shiftedWeight = [&] (int j) { return fadeBack (j + settled); };
+        EXPECT_LT (stagekit::worstMixError (channels[(size_t) ch], wet[(size_t) ch], dry, dropAt + settled,
+                                            lift - settled, shiftedWeight), 2e-3);
+        EXPECT_TRUE (std::equal (channels[(size_t) ch].begin() + dropAt + lift + 1, channels[(size_t) ch].end(),
+                                 wet[(size_t) ch].begin() + dropAt + lift + 1,
+                                 [] (float a, float b) { return std::abs (a - b) < 2e-3f; }));
+    }
+}
+} // namespace
+
+namespace
+{
+constexpr double kPipelineRate = 48000.0;
+const dsp::StageOrder kLateSaturation { kPostWidthStage, kPreWidthStage, kFetStage, kSaturationStage, kOptoStage };
+
+// Inside the real pipeline, late in the chain: "ODD" keeps to odd harmonics, "EVEN"
+// adds a second harmonic of 0.2 · u / 2 relative to the fundamental for a small argument u.
+TEST (SaturationInPipeline, CurvesGiveTheirHarmonicsInAnyOrder)
+{
+    struct Case
+    {
+        float drive;
+        bool symmetric;
+        double amplitude, h1Gain, h2Low, h2High;
+    };
+    const double u = 0.5 * dsp::saturationDriveGain (50.0f);
+    for (const Case k : { Case { 0.0f, true, 0.1, 1.0, 0.0, 1e-5 },
+                          Case { 50.0f, true, 0.5, -1.0, 0.0, 1e-4 },
+                          Case { 50.0f, false, 0.5, -1.0, 0.09 * u, 0.11 * u } })
+    {
+        DualCompProcessor p;
+        stagekit::neutralRack (p, kLateSaturation);
+        test::setParam (p, SAT_BYPASS, 0.0f);
+        test::setParam (p, DRIVE, k.drive);
+        test::setParam (p, SAT_TYPE, k.symmetric ? 1.0f : 0.0f);
+        test::prepare (p, kPipelineRate, 480);
+
+        const auto in = test::sine (1000.0, kPipelineRate, (int) (0.5 * kPipelineRate), k.amplitude);
+        const auto out = stagekit::alignedOutput (p, test::process (p, test::dual (in), 480));
+        const size_t from = (size_t) (0.25 * kPipelineRate), to = from + (size_t) (0.2 * kPipelineRate); // whole cycles
+        const double h1 = test::toneAmplitude (out.left, 1000.0, kPipelineRate, from, to);
+        const double h2 = test::toneAmplitude (out.left, 2000.0, kPipelineRate, from, to);
+        if (k.h1Gain > 0.0)
+        {
+            EXPECT_NEAR (test::toDb (h1 / k.amplitude), 0.0, 0.01);
+        }
+        EXPECT_GE (h2 / h1, k.h2Low) << "drive " << k.drive << " symmetric " << k.symmetric;
+        EXPECT_LE (h2 / h1, k.h2High) << "drive " << k.drive << " symmetric " << k.symmetric;
+        EXPECT_EQ (out.left, out.right);
+    }
+}
+
+TEST (SaturationInPipeline, HarshMaterialAtTheExtremesStaysBounded)
+{
+    const auto material = stagekit::harshMaterial (kPipelineRate);
+    for (float drive : { 0.0f, 100.0f })
+        for (bool symmetric : { true, false })
+        {
+            DualCompProcessor p;
+            stagekit::neutralRack (p, kLateSaturation);
+            test::setParam (p, SAT_BYPASS, 0.0f);
+            test::setParam (p, DRIVE, drive);
+            test::setParam (p, SAT_TYPE, symmetric ? 1.0f : 0.0f);
+            test::prepare (p, kPipelineRate, 512);
+
+            const auto out = test::process (p, material, 512);
+            for (const auto* channel : { &out.left, &out.right })
+            {
+                EXPECT_TRUE (stagekit::allFinite (*channel));
+                EXPECT_LT (test::peak (*channel), 3.0) << "drive " << drive << " symmetric " << symmetric;
+            }
+        }
+}
+} // namespace
