@@ -274,6 +274,13 @@ class RoundTrip(ToolTest):
         self.assertEqual(self.render(self.path("long.wav"), self.path("out.wav")).stderr, "")
 
 
+class Help(ToolTest):
+    def test_help_prints_the_synopsis(self):
+        result = self.render("--help")
+        self.assertIn("halcyra-render [options] INPUT OUTPUT", result.stdout)
+        self.assertIn("--automate SECONDS:ID=VALUE", result.stdout)
+
+
 class Latency(ToolTest):
     def check_impulse(self, rate, frames, at, channels, extra=()):
         latency = info(rate)["latencySamples"]
@@ -330,6 +337,26 @@ class Automate(ToolTest):
         self.render("--automate", "0.05:OUTPUT=-3.5", "--state-out", self.path("s.state"),
                     self.path("in.wav"), self.path("out.wav"))
         self.assertAlmostEqual(parse_state(self.path("s.state"))[1]["OUTPUT"], -3.5, places=4)
+
+
+class Meters(ToolTest):
+    def test_one_row_per_host_block(self):
+        rate, frames, block = 48000, 24000, 1000
+        latency = info()["latencySamples"]
+        write_wav(self.path("in.wav"), [sine(100, rate, frames, 0.9)] * 2, rate)
+        for raw, blocks in ((False, -(-(frames + latency) // block)), (True, frames // block)):
+            with self.subTest(raw=raw):
+                self.render("--block", block, "--meters", self.path("m.csv"), *(["--raw"] if raw else []),
+                            self.path("in.wav"), self.path("out.wav"))
+                with open(self.path("m.csv")) as f:
+                    lines = f.read().splitlines()
+                self.assertEqual(lines[0], "time,fet_gr_db,opto_gr_db,limiter_gr_db")
+                rows = [[float(x) for x in line.split(",")] for line in lines[1:]]
+                self.assertEqual(len(rows), blocks)
+                for i, row in enumerate(rows):
+                    self.assertEqual(len(row), 4)
+                    self.assertAlmostEqual(row[0], i * block / rate, places=9)
+                    self.assertTrue(all(math.isfinite(x) and x <= 0 for x in row[1:]))
 
 
 class Sidechain(ToolTest):

@@ -62,8 +62,9 @@ juce::Result StagedFile::writeBytes (const void* data, size_t size)
                 return juce::Result::ok();
         }
     }
+    const auto reason = stream.getStatus().getErrorMessage().toStdString();
     return juce::Result::fail ("cannot write " + roleName + " " + describe (finalFile) + ": "
-                               + stream.getStatus().getErrorMessage().toStdString());
+                               + (reason.empty() ? std::string ("the data could not be written") : reason));
 }
 
 juce::Result StagedFile::commit()
