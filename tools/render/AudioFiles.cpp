@@ -1,0 +1,80 @@
+#include "AudioFiles.h"
+
+#include <limits>
+#include <memory>
+
+namespace render
+{
+namespace
+{
+void registerReadableFormats (juce::AudioFormatManager& formats)
+{
+    formats.registerFormat (new juce::WavAudioFormat(), true);
+    formats.registerFormat (new juce::AiffAudioFormat(), false);
+    formats.registerFormat (new juce::FlacAudioFormat(), false);
+}
+} // namespace
+
+juce::Result readAudioFile (const juce::File& file, const std::string& role, AudioData& out)
+{
+    const auto name = role + " " + describe (file);
+    if (file.isDirectory())
+        return juce::Result::fail (name + " is a folder");
+    if (! file.existsAsFile())
+        return juce::Result::fail (name + " does not exist");
+
+    auto stream = std::make_unique<juce::FileInputStream> (file);
+    if (! stream->openedOk())
+        return juce::Result::fail ("cannot read " + name + ": " + stream->getStatus().getErrorMessage().toStdString());
+
+    juce::AudioFormatManager formats;
+    registerReadableFormats (formats);
+    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (std::move (stream)));
+    if (reader == nullptr)
+        return juce::Result::fail (name + " is not a WAV, AIFF or FLAC file");
+
+    const auto channels = (int) reader->numChannels;
+    if (channels < 1 || channels > kMaxFileChannels)
+        return juce::Result::fail (name + " has " + std::to_string (channels)
+                                   + " channels; only mono and stereo files are supported");
+    if (! (reader->sampleRate > 0.0))
+        return juce::Result::fail (name + " has no valid sample rate");
+    if (reader->lengthInSamples < 0 || reader->lengthInSamples > std::numeric_limits<int>::max() / 2)
+        return juce::Result::fail (name + " is too long to render in one piece");
+
+    const auto length = (int) reader->lengthInSamples;
+    out.sampleRate = reader->sampleRate;
+    out.samples.setSize (channels, length);
+    out.samples.clear();
+    if (length > 0 && ! reader->read (&out.samples, 0, length, 0, true, channels > 1))
+        return juce::Result::fail ("cannot read the samples of " + name);
+    return juce::Result::ok();
+}
+
+juce::Result writeFloatWav (StagedFile& file, const juce::AudioBuffer<float>& samples, double sampleRate)
+{
+    const auto failure = juce::Result::fail ("cannot write " + file.role() + " " + describe (file.target()));
+
+    auto stream = std::make_unique<juce::FileOutputStream> (file.temporary());
+    if (! stream->openedOk())
+        return juce::Result::fail (failure.getErrorMessage() + ": " + stream->getStatus().getErrorMessage());
+    stream->setPosition (0);
+    stream->truncate();
+
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatWriter> writer (
+        wav.createWriterFor (stream.get(), sampleRate, (unsigned int) samples.getNumChannels(), 32, {}, 0));
+    if (writer == nullptr)
+        return failure;
+    stream.release(); // the writer owns it now
+
+    const bool written = writer->writeFromAudioSampleBuffer (samples, 0, samples.getNumSamples());
+    writer.reset(); // finishes the header and closes the file
+
+    // The data alone takes this much; a full disk leaves less.
+    const auto dataBytes = (juce::int64) samples.getNumSamples() * samples.getNumChannels() * 4;
+    if (! written || file.temporary().getSize() < dataBytes)
+        return juce::Result::fail (failure.getErrorMessage() + ": the data could not be written");
+    return juce::Result::ok();
+}
+} // namespace render

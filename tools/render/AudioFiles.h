@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include "StagedFile.h"
+
+namespace render
+{
+struct AudioData
+{
+    juce::AudioBuffer<float> samples;
+    double sampleRate = 0.0;
+};
+
+inline constexpr int kMaxFileChannels = 2;
+
+// Reads a whole WAV, AIFF or FLAC file of one or two channels; role names the file in
+// messages ("INPUT", "--sidechain").
+juce::Result readAudioFile (const juce::File& file, const std::string& role, AudioData& out);
+
+// Writes the samples as a 32-bit float WAV into the staged file's temporary.
+juce::Result writeFloatWav (StagedFile& file, const juce::AudioBuffer<float>& samples, double sampleRate);
+} // namespace render

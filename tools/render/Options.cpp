@@ -1,0 +1,305 @@
+#include "Options.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <set>
+
+namespace render
+{
+namespace
+{
+enum ModeMask : unsigned
+{
+    inRender = 1u << 0,
+    inInfo = 1u << 1,
+    inBench = 1u << 2
+};
+
+struct OptionSpec
+{
+    const char* name;
+    bool takesValue;
+    bool repeatable;
+    unsigned modes;
+};
+
+const OptionSpec kOptionSpecs[] {
+    { "--info", false, false, inInfo },
+    { "--bench", false, false, inBench },
+    { "--help", false, false, inRender | inInfo | inBench },
+    { "--preset", true, false, inRender },
+    { "--set", true, true, inRender | inBench },
+    { "--automate", true, true, inRender },
+    { "--sidechain", true, false, inRender },
+    { "--block", true, false, inRender },
+    { "--raw", false, false, inRender },
+    { "--state-in", true, false, inRender },
+    { "--state-out", true, false, inRender },
+    { "--meters", true, false, inRender },
+    { "--rate", true, false, inInfo | inBench },
+    { "--seconds", true, false, inBench },
+    { "--json", false, false, inBench },
+};
+
+const OptionSpec* findSpec (const std::string& name)
+{
+    for (const auto& spec : kOptionSpecs)
+        if (name == spec.name)
+            return &spec;
+    return nullptr;
+}
+
+// A finite decimal number and nothing else ("3", "-2.5", "1e3").
+bool parseNumber (const std::string& text, double& out)
+{
+    if (text.empty() || std::isspace ((unsigned char) text.front()))
+        return false;
+    errno = 0;
+    char* end = nullptr;
+    const double value = std::strtod (text.c_str(), &end);
+    if (errno != 0 || end != text.c_str() + text.size() || ! std::isfinite (value))
+        return false;
+    out = value;
+    return true;
+}
+
+bool parseWholeNumber (const std::string& text, long long& out)
+{
+    if (text.empty() || text.size() > 12)
+        return false;
+    long long value = 0;
+    for (char c : text)
+    {
+        if (c < '0' || c > '9')
+            return false;
+        value = value * 10 + (c - '0');
+    }
+    out = value;
+    return true;
+}
+
+std::string quoted (const std::string& text) { return "'" + text + "'"; }
+
+const char* modeOption (Mode mode)
+{
+    if (mode == Mode::info)
+        return "--info";
+    return mode == Mode::bench ? "--bench" : "rendering";
+}
+
+unsigned maskFor (Mode mode)
+{
+    if (mode == Mode::info)
+        return inInfo;
+    return mode == Mode::bench ? inBench : inRender;
+}
+
+// Applies one option's value; returns the error line, or an empty string.
+std::string applyValue (Options& o, const std::string& name, const std::string& value)
+{
+    if (name == "--preset")
+    {
+        if (value.empty())
+            return "--preset needs a preset index or name";
+        o.preset = value;
+    }
+    else if (name == "--set")
+    {
+        Assignment a;
+        if (! splitAssignment (value, a))
+            return "--set takes ID=VALUE, not " + quoted (value);
+        o.sets.push_back (a);
+    }
+    else if (name == "--automate")
+    {
+        const auto colon = value.find (':');
+        Automation a;
+        if (colon == std::string::npos || ! splitAssignment (value.substr (colon + 1), a.change))
+            return "--automate takes SECONDS:ID=VALUE, not " + quoted (value);
+        if (! parseNumber (value.substr (0, colon), a.seconds) || a.seconds < 0.0)
+            return "--automate needs a time of 0 seconds or more before ':', not " + quoted (value.substr (0, colon));
+        o.automations.push_back (a);
+    }
+    else if (name == "--block")
+    {
+        long long n = 0;
+        if (! parseWholeNumber (value, n) || n < 1 || n > kMaxBlockSize)
+            return "--block takes a whole number of samples from 1 to " + std::to_string (kMaxBlockSize) + ", not "
+                   + quoted (value);
+        o.blockSize = (int) n;
+    }
+    else if (name == "--rate")
+    {
+        if (! parseNumber (value, o.rate) || o.rate < kMinRate || o.rate > kMaxRate)
+            return "--rate takes a sample rate in Hz from 8000 to 384000, not " + quoted (value);
+    }
+    else if (name == "--seconds")
+    {
+        if (! parseNumber (value, o.seconds) || o.seconds < 0.01 || o.seconds > kMaxBenchSeconds)
+            return "--seconds takes a duration from 0.01 to 3600 seconds, not " + quoted (value);
+    }
+    else
+    {
+        if (value.empty())
+            return name + " needs a file name";
+        if (name == "--sidechain")
+            o.sidechain = value;
+        else if (name == "--state-in")
+            o.stateIn = value;
+        else if (name == "--state-out")
+            o.stateOut = value;
+        else if (name == "--meters")
+            o.meters = value;
+    }
+    return {};
+}
+} // namespace
+
+bool splitAssignment (const std::string& text, Assignment& out)
+{
+    const auto eq = text.find ('=');
+    if (eq == std::string::npos || eq == 0 || eq + 1 == text.size())
+        return false;
+    out.id = text.substr (0, eq);
+    out.value = text.substr (eq + 1);
+    return true;
+}
+
+ParsedOptions parseOptions (const std::vector<std::string>& args)
+{
+    ParsedOptions result;
+    auto& o = result.options;
+    std::vector<std::string> positionals;
+    std::vector<std::string> given; // in the order typed, for the mode check
+    std::set<std::string> seen;
+    bool optionsEnded = false;
+
+    for (size_t i = 0; i < args.size(); ++i)
+    {
+        const auto& arg = args[i];
+        if (optionsEnded || arg.size() < 2 || arg[0] != '-')
+        {
+            positionals.push_back (arg);
+            continue;
+        }
+        if (arg == "--")
+        {
+            optionsEnded = true;
+            continue;
+        }
+
+        std::string name = arg == "-h" ? std::string ("--help") : arg;
+        std::string value;
+        bool hasInlineValue = false;
+        if (const auto eq = name.find ('='); eq != std::string::npos && name.rfind ("--", 0) == 0)
+        {
+            value = name.substr (eq + 1);
+            name = name.substr (0, eq);
+            hasInlineValue = true;
+        }
+
+        const auto* spec = findSpec (name);
+        if (spec == nullptr)
+        {
+            result.error = "unknown option " + name + " (see --help)";
+            return result;
+        }
+        if (! spec->repeatable && ! seen.insert (name).second)
+        {
+            result.error = name + " is given more than once";
+            return result;
+        }
+        given.push_back (name);
+
+        if (! spec->takesValue)
+        {
+            if (hasInlineValue)
+            {
+                result.error = name + " takes no value";
+                return result;
+            }
+            if (name == "--info")
+                o.mode = Mode::info;
+            else if (name == "--bench")
+                o.mode = Mode::bench;
+            else if (name == "--raw")
+                o.raw = true;
+            else if (name == "--json")
+                o.json = true;
+            continue;
+        }
+
+        if (! hasInlineValue)
+        {
+            if (i + 1 >= args.size())
+            {
+                result.error = name + " needs a value";
+                return result;
+            }
+            value = args[++i];
+        }
+        if (auto error = applyValue (o, name, value); ! error.empty())
+        {
+            result.error = error;
+            return result;
+        }
+    }
+
+    if (seen.count ("--help") != 0)
+    {
+        o.mode = Mode::help;
+        return result;
+    }
+    if (seen.count ("--info") != 0 && seen.count ("--bench") != 0)
+    {
+        result.error = "--info and --bench cannot be combined";
+        return result;
+    }
+
+    for (const auto& name : given)
+        if ((findSpec (name)->modes & maskFor (o.mode)) == 0)
+        {
+            result.error = name + (o.mode == Mode::render ? std::string (" is used only with --info or --bench")
+                                                          : std::string (" cannot be used with ") + modeOption (o.mode));
+            return result;
+        }
+
+    if (o.mode == Mode::render)
+    {
+        if (positionals.size() < 2)
+        {
+            result.error = positionals.empty() ? "missing INPUT and OUTPUT files (see --help)"
+                                               : "missing OUTPUT file (see --help)";
+            return result;
+        }
+        o.input = positionals[0];
+        o.output = positionals[1];
+        positionals.erase (positionals.begin(), positionals.begin() + 2);
+    }
+    if (! positionals.empty())
+        result.error = "unexpected argument " + quoted (positionals.front());
+    return result;
+}
+
+std::string usageText()
+{
+    return "usage:\n"
+           "  halcyra-render [options] INPUT OUTPUT\n"
+           "  halcyra-render --info [--rate HZ]\n"
+           "  halcyra-render --bench [--seconds S] [--rate HZ] [--json] [--set ID=VALUE ...]\n"
+           "\n"
+           "rendering options:\n"
+           "  --preset P                 load factory preset P (index 0-9 or exact name)\n"
+           "  --set ID=VALUE             set a parameter in its own units (repeatable)\n"
+           "  --automate SECONDS:ID=VALUE  change a parameter during the render (repeatable)\n"
+           "  --sidechain FILE           feed FILE to the sidechain input\n"
+           "  --block N                  host block size, 1 to 65536 (default 512)\n"
+           "  --raw                      keep the plugin's latency instead of compensating it\n"
+           "  --state-in FILE            restore a saved state before rendering\n"
+           "  --state-out FILE           write the state after rendering\n"
+           "  --meters FILE              write the gain-reduction meters per block as CSV\n"
+           "\n"
+           "OUTPUT is a 32-bit float WAV at INPUT's rate and channel count.\n";
+}
+} // namespace render
