@@ -17,4 +17,7 @@ struct EngineProbe
     int limiterChannels() const { return p.limiterChannels; }
     bool blockHadRoutingDip() const { return p.blockHadRoutingDip; }
     const std::array<int, 2>& osAlignDelay() const { return p.osAlignDelay; }
+    CharacterState& character() { return p.character; }
+    void processCharacter (juce::AudioBuffer<float>& working) { p.processCharacter (working); }
+    void recomputeSampleRateCoeffs() { p.recomputeSampleRateCoeffs(); }
 };
