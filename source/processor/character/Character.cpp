@@ -32,8 +32,8 @@ float stepTowards (float value, float target, float step) noexcept
 }
 } // namespace
 
-// ZAP!: Glue, Smear and Push in series on the oversampled working buffer, faded in and
-// out as a whole, followed by a 5 Hz DC blocker. Off, or with every amount at rest,
+// ZAP!: Glue, Smear and Push in series on the oversampled working buffer, followed by
+// a 5 Hz DC blocker, all faded in and out as a whole. Off, or with every amount at rest,
 // the stage leaves the audio and all its memories untouched.
 void DualCompProcessor::processCharacter (juce::AudioBuffer<float>& working)
 {
@@ -84,54 +84,54 @@ void DualCompProcessor::processCharacter (juce::AudioBuffer<float>& working)
     const float release = s.pushReleaseCoeff;
     const float dcCoeff = s.dcCoeff;
 
-    float blendReached = s.zapBlend;
-    for (int ch = 0; ch < numChannels; ++ch)
+    std::array<float*, CharacterState::kMaxChannels> data { working.getWritePointer (0),
+                                                             numChannels > 1 ? working.getWritePointer (1) : nullptr };
+    auto dcIn = s.dcX1;
+    auto dcOut = s.dcY1;
+
+    // One channel's sample at ramp position t and blend b.
+    auto colour = [&] (size_t c, float x, float t, float b) noexcept {
+        if (glueRamp.active)
+            x = glueRamp.mix (x, s.glue[c].process (x, glueRamp.drive (t)), t, b);
+        if (smearRamp.active)
+            x = smearRamp.mix (x, s.smear[c].process (x, smearRamp.drive (t), smearCoeff), t, b);
+        if (pushRamp.active)
+            x = pushRamp.mix (x, s.push[c].process (x, pushRamp.drive (t), attack, release), t, b);
+
+        // The blocker fades with the blend, so leaving or entering the stage never
+        // steps by the offset or low end it was holding back.
+        dcOut[c] = dcCoeff * dcOut[c] + (x - dcIn[c]);
+        dcIn[c] = x;
+        return b * dcOut[c] + (1.0f - b) * x;
+    };
+
+    // Both channels in one pass: their chains are independent, so the processor can
+    // overlap them. The blend moves the same way for both.
+    float b = s.zapBlend;
+    for (int n = 0; n < numSamples; ++n)
     {
-        const auto c = (size_t) ch;
-        auto& glue = s.glue[c];
-        auto& smear = s.smear[c];
-        auto& push = s.push[c];
-        float dcIn = s.dcX1[c];
-        float dcOut = s.dcY1[c];
-        float b = s.zapBlend;
-        float* data = working.getWritePointer (ch);
-
-        for (int n = 0; n < numSamples; ++n)
-        {
-            b = stepTowards (b, target, blendStep);
-            const float t = (float) (n + 1) * invLength;
-            float x = data[n];
-
-            if (glueRamp.active)
-                x = glueRamp.mix (x, glue.process (x, glueRamp.drive (t)), t, b);
-            if (smearRamp.active)
-                x = smearRamp.mix (x, smear.process (x, smearRamp.drive (t), smearCoeff), t, b);
-            if (pushRamp.active)
-                x = pushRamp.mix (x, push.process (x, pushRamp.drive (t), attack, release), t, b);
-
-            dcOut = dcCoeff * dcOut + (x - dcIn);
-            dcIn = x;
-            data[n] = dcOut;
-        }
-
-        // Whatever blew up is forgotten: silence for the bad samples, rest for the memories.
-        if (! std::isfinite (dcOut))
-        {
-            for (int n = 0; n < numSamples; ++n)
-                if (! std::isfinite (data[n]))
-                    data[n] = 0.0f;
-            glue.clearMemories();
-            smear.clearMemories();
-            push.clearMemories();
-            dcIn = dcOut = 0.0f;
-        }
-
-        s.dcX1[c] = dcIn;
-        s.dcY1[c] = dcOut;
-        blendReached = b;
+        b = stepTowards (b, target, blendStep);
+        const float t = (float) (n + 1) * invLength;
+        for (size_t c = 0; c < (size_t) numChannels; ++c)
+            data[c][n] = colour (c, data[c][n], t, b);
     }
 
-    s.zapBlend = blendReached;
+    // Whatever blew up is forgotten: silence for the bad samples, rest for the memories.
+    for (size_t c = 0; c < (size_t) numChannels; ++c)
+    {
+        if (! std::isfinite (dcOut[c]))
+        {
+            std::replace_if (data[c], data[c] + numSamples, [] (float v) { return ! std::isfinite (v); }, 0.0f);
+            s.glue[c].clearMemories();
+            s.smear[c].clearMemories();
+            s.push[c].clearMemories();
+            dcIn[c] = dcOut[c] = 0.0f;
+        }
+    }
+
+    s.dcX1 = dcIn;
+    s.dcY1 = dcOut;
+    s.zapBlend = b;
     s.previousDrive = drives;
     s.previousMakeup = makeups;
 }
