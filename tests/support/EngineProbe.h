@@ -20,4 +20,7 @@ struct EngineProbe
     SaturationState& saturation() { return p.saturation; }
     dsp::WidthStage& preWidth() { return p.preWidth; }
     dsp::WidthStage& postWidth() { return p.postWidth; }
+    CharacterState& character() { return p.character; }
+    void processCharacter (juce::AudioBuffer<float>& working) { p.processCharacter (working); }
+    void recomputeSampleRateCoeffs() { p.recomputeSampleRateCoeffs(); }
 };

@@ -1,8 +1,150 @@
 #pragma once
 
-// Memories of the ZAP! character stage.
+#include <array>
+#include <cmath>
+
+#include "dsp/AntiAliasedSaturator.h"
+#include "dsp/Biquad.h"
+#include "dsp/CookbookFilters.h"
+#include "dsp/ZapTables.h"
+
+// Glue: pre-emphasis, the soft curve, the matching de-emphasis and a 50 Hz head bump.
+// The shelves cancel each other, so only the curve's colour and the bump remain.
+struct GlueChannel
+{
+    dsp::FloatBiquad preEmphasis, deEmphasis, headBump;
+    dsp::AntiAliasedSaturator saturator;
+
+    float process (float x, float drive) noexcept
+    {
+        const float p = preEmphasis.process (x);
+        const double v = saturator.process ((double) p * (double) drive);
+        return headBump.process (deEmphasis.process ((float) v / drive));
+    }
+
+    void clearMemories() noexcept
+    {
+        preEmphasis.clearMemories();
+        deEmphasis.clearMemories();
+        headBump.clearMemories();
+        saturator.clearMemories();
+    }
+};
+
+// Smear: the curve fed back on itself through a low-pass, thickening the low end.
+struct SmearChannel
+{
+    static constexpr float kFeedback = 0.29f;
+
+    float feedback = 0.0f;
+    float lowpass = 0.0f;
+
+    float process (float x, float drive, float lowpassCoeff) noexcept
+    {
+        lowpass = (1.0f - lowpassCoeff) * feedback + lowpassCoeff * lowpass;
+        feedback = dsp::saturatorCurve (drive * (x + kFeedback * lowpass)) / drive;
+        return feedback;
+    }
+
+    void clearMemories() noexcept { feedback = lowpass = 0.0f; }
+};
+
+// Push: the level moves the curve's operating point, so loud passages distort
+// asymmetrically. Only the distortion is added back, with the bias's own offset
+// subtracted and a high-pass against what the moving bias leaves behind.
+struct PushChannel
+{
+    float envelope = 0.0f;
+    dsp::Biquad highPass;
+    dsp::AntiAliasedSaturator saturator;
+
+    float process (float x, float drive, float attackCoeff, float releaseCoeff) noexcept
+    {
+        const float level = std::abs (x);
+        const float coeff = level > envelope ? attackCoeff : releaseCoeff;
+        envelope = (envelope - level) * coeff + level;
+
+        const double bias = 0.5 * (double) envelope;
+        const double d = (double) drive;
+        const double v = saturator.process (((double) x + bias) * d);
+        const double distortion = (v - dsp::saturatorCurve (bias * d)) / d - (double) x;
+        return x + (float) highPass.process (distortion);
+    }
+
+    void clearMemories() noexcept
+    {
+        envelope = 0.0f;
+        highPass.clearMemories();
+        saturator.clearMemories();
+    }
+};
+
+// Memories and rate-dependent coefficients of the ZAP! character stage (two channels
+// at most).
 struct CharacterState
 {
-    void setRate (double /*processingRate*/) noexcept {}
-    void startPlayback (bool /*zapOn*/) noexcept {}
+    static constexpr int kMaxChannels = 2;
+
+    std::array<GlueChannel, kMaxChannels> glue;
+    std::array<SmearChannel, kMaxChannels> smear;
+    std::array<PushChannel, kMaxChannels> push;
+
+    float smearLowpassCoeff = 0.0f;
+    float pushAttackCoeff = 0.0f;
+    float pushReleaseCoeff = 0.0f;
+
+    // Block-end values, the starting points of the next block's ramps.
+    std::array<float, zap::kNumCharacters> previousDrive { 1.0f, 1.0f, 1.0f };
+    std::array<float, zap::kNumCharacters> previousMakeup { 1.0f, 1.0f, 1.0f };
+
+    // 5 Hz DC blocker after the three characters.
+    std::array<float, kMaxChannels> dcX1 { 0.0f, 0.0f };
+    std::array<float, kMaxChannels> dcY1 { 0.0f, 0.0f };
+    float dcCoeff = 0.0f;
+
+    float zapBlend = 1.0f; // on/off blend, 0 … 1
+    float blendStep = 1.0f;
+
+    // New coefficients for a new processing rate; the characters start from rest.
+    void setRate (double processingRate) noexcept
+    {
+        constexpr double twoPi = 2.0 * 3.14159265358979323846;
+        const double fs = processingRate;
+
+        const auto preEmphasis = dsp::highShelf (4000.0, fs, 2.0, 0.707);
+        const auto deEmphasis = dsp::highShelf (4000.0, fs, 0.5, 0.707);
+        const auto headBump = dsp::peaking (50.0, fs, 1.1885022, 0.5);
+
+        for (int ch = 0; ch < kMaxChannels; ++ch)
+        {
+            auto& g = glue[(size_t) ch];
+            g.preEmphasis.setCoefficients (preEmphasis);
+            g.deEmphasis.setCoefficients (deEmphasis);
+            g.headBump.setCoefficients (headBump);
+            g.clearMemories();
+
+            smear[(size_t) ch].clearMemories();
+
+            auto& p = push[(size_t) ch];
+            p.highPass.setHighPass (25.0f, fs, 0.7071067811865476);
+            p.clearMemories();
+        }
+
+        smearLowpassCoeff = (float) std::exp (-twoPi * 200.0 / fs);
+        pushAttackCoeff = (float) std::exp (-1.0 / (0.002 * fs));
+        pushReleaseCoeff = (float) std::exp (-1.0 / (0.05 * fs));
+        dcCoeff = (float) std::exp (-twoPi * 5.0 / fs);
+        blendStep = (float) (1.0 / (zap::kBlendSeconds * fs));
+    }
+
+    // A new playback: ramps start from unity, the DC blocker from rest, and the blend
+    // at its target so playback does not begin with a fade.
+    void startPlayback (bool zapOn) noexcept
+    {
+        previousDrive.fill (1.0f);
+        previousMakeup.fill (1.0f);
+        dcX1.fill (0.0f);
+        dcY1.fill (0.0f);
+        zapBlend = zapOn ? 1.0f : 0.0f;
+    }
 };

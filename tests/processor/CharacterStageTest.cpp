@@ -1,0 +1,385 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <random>
+
+#include "processor/PluginProcessor.h"
+#include "support/EngineProbe.h"
+#include "support/Render.h"
+
+namespace
+{
+constexpr double kHostRate = 44100.0;
+constexpr double kRate = 88200.0; // the processing rate at 2x
+
+test::Signal noise (int numSamples, float amplitude, unsigned seed = 1)
+{
+    std::mt19937 rng (seed);
+    std::uniform_real_distribution<float> dist (-amplitude, amplitude);
+    test::Signal s ((size_t) numSamples);
+    for (auto& v : s)
+        v = dist (rng);
+    return s;
+}
+
+test::Signal plus (test::Signal s, float offset)
+{
+    for (auto& v : s)
+        v += offset;
+    return s;
+}
+
+test::Signal minus (const test::Signal& a, const test::Signal& b)
+{
+    test::Signal d (a.size());
+    for (size_t i = 0; i < a.size(); ++i)
+        d[i] = a[i] - b[i];
+    return d;
+}
+
+double largestStep (const test::Signal& s, size_t from, size_t to)
+{
+    double m = 0.0;
+    for (size_t i = std::max<size_t> (from, 1); i < std::min (to, s.size()); ++i)
+        m = std::max (m, (double) std::abs (s[i] - s[i - 1]));
+    return m;
+}
+
+double mean (const test::Signal& s, size_t from, size_t to)
+{
+    double sum = 0.0;
+    for (size_t i = from; i < to; ++i)
+        sum += s[i];
+    return sum / (double) (to - from);
+}
+
+// A prepared processor whose character stage is fed directly with a working buffer at
+// the processing rate, block by block.
+struct CharacterBench
+{
+    DualCompProcessor p;
+    EngineProbe probe { p };
+
+    explicit CharacterBench (bool zapOn = true, float glue = 0.0f, float smear = 0.0f, float push = 0.0f)
+    {
+        test::setParam (p, "ZAP_ON", zapOn ? 1.0f : 0.0f);
+        amounts (glue, smear, push);
+        test::prepare (p, kHostRate, 512);
+    }
+
+    void amounts (float glue, float smear, float push)
+    {
+        test::setParam (p, "ZAP_GLUE", glue);
+        test::setParam (p, "ZAP_SMEAR", smear);
+        test::setParam (p, "ZAP_PUSH", push);
+    }
+
+    test::Stereo run (const test::Stereo& in, int blockSize = 1024,
+                      const std::function<void (int)>& onBlock = {})
+    {
+        test::Stereo out = in;
+        for (int start = 0; start < (int) in.size(); start += blockSize)
+        {
+            if (onBlock)
+                onBlock (start);
+            const int n = std::min (blockSize, (int) in.size() - start);
+            float* channels[2] { out.left.data() + start, out.right.data() + start };
+            juce::AudioBuffer<float> working (channels, 2, n);
+            probe.processCharacter (working);
+        }
+        return out;
+    }
+};
+} // namespace
+
+TEST (CharacterStage, AtRestOrSwitchedOffTheStageIsBitExactAndSettlesItsBlend)
+{
+    struct Case
+    {
+        const char* name;
+        bool zapOn;
+        float amount;
+        bool switchOffWhileRunning;
+        float blendAfter;
+    };
+    const Case cases[] {
+        { "on, all amounts at 0", true, 0.0f, false, 1.0f },
+        { "off and blended out, amounts up", false, 100.0f, false, 0.0f },
+        { "switched off with all amounts at 0", true, 0.0f, true, 0.0f },
+    };
+
+    // Noise on a DC offset: the DC blocker must not run either.
+    const auto in = test::stereo (plus (noise (8192, 0.5f, 3), 0.25f), noise (8192, 0.9f, 4));
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        CharacterBench bench (c.zapOn, c.amount, c.amount, c.amount);
+        const auto out = bench.run (in, 1024, [&] (int start) {
+            if (c.switchOffWhileRunning && start == 4096)
+                test::setParam (bench.p, "ZAP_ON", 0.0f);
+        });
+        EXPECT_EQ (out.left, in.left);
+        EXPECT_EQ (out.right, in.right);
+        EXPECT_EQ (bench.probe.character().zapBlend, c.blendAfter);
+    }
+}
+
+TEST (CharacterStage, GlueLiftsOneKilohertzByItsMakeupAndFiftyHertzByTheHeadBump)
+{
+    // Through the whole processor, at both oversampling factors: −40 dBFS sines.
+    struct Case
+    {
+        bool fourTimes;
+        double frequency;
+        double expectedDb;
+    };
+    // 0.8 dB make-up; the 50 Hz bell adds 0.03 dB at 1 kHz and 3 dB at 50 Hz, where
+    // the 5 Hz DC blocker takes 0.04 dB.
+    const Case cases[] { { false, 1000.0, 0.83 }, { false, 50.0, 3.757 }, { true, 1000.0, 0.83 }, { true, 50.0, 3.757 } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << c.frequency << " Hz, 4x " << c.fourTimes);
+        DualCompProcessor p;
+        test::setParam (p, "ZAP_GLUE", 100.0f);
+        test::setParam (p, "OS_RENDER", c.fourTimes ? 1.0f : 0.0f);
+        test::prepare (p, kHostRate, 512);
+
+        const int length = (int) kHostRate; // 1 s: whole cycles of both tones
+        const auto out = test::process (p, test::dual (test::sine (c.frequency, kHostRate, length, 0.01)));
+        const double gainDb = test::toDb (test::toneAmplitude (out.left, c.frequency, kHostRate, 22050, 44100) / 0.01);
+        EXPECT_NEAR (gainDb, c.expectedDb, 0.04);
+        EXPECT_NEAR (test::toneAmplitude (out.right, c.frequency, kHostRate, 22050, 44100),
+                     test::toneAmplitude (out.left, c.frequency, kHostRate, 22050, 44100), 1e-9);
+    }
+}
+
+TEST (CharacterStage, PushOnSilenceIsSilenceAlsoAfterLoudNoiseAndARePreparation)
+{
+    CharacterBench bench (true, 100.0f, 100.0f, 100.0f);
+    const auto silence = test::constant (0.0f, 8192);
+
+    // Left loud, right silent: the channels keep their own memories.
+    auto out = bench.run (test::stereo (noise (8192, 1.0f), silence));
+    EXPECT_GT (test::rms (out.left), 0.1);
+    EXPECT_EQ (out.right, silence);
+
+    bench.p.prepareToPlay (kHostRate, 512);
+    out = bench.run (test::dual (silence));
+    EXPECT_EQ (out.left, silence);
+    EXPECT_EQ (out.right, silence);
+}
+
+TEST (CharacterStage, SwitchingOffFadesTheEffectOutOverTwentyMillisecondsWithoutAStep)
+{
+    CharacterBench bench (true, 100.0f, 100.0f, 100.0f);
+    const int switchAt = 8192;
+    const int length = switchAt + 8192;
+    // An offset too: the DC blocker must fade out with the rest, not drop out at the end.
+    const auto dry = plus (test::sine (200.0, kRate, length, 0.5), 0.1f);
+    const auto out = bench.run (test::dual (dry), 512, [&] (int start) {
+        if (start == switchAt)
+            test::setParam (bench.p, "ZAP_ON", 0.0f);
+    });
+
+    const auto effect = minus (out.left, dry);
+    const size_t ms = (size_t) (kRate / 1000.0);
+    const size_t s = (size_t) switchAt;
+    const double before = test::rms (effect, s - 20 * ms, s);
+    ASSERT_GT (before, 0.03); // all three characters at full colour this much
+
+    EXPECT_GT (test::rms (effect, s + 4 * ms, s + 6 * ms), 0.4 * before); // still fading
+    EXPECT_LT (test::rms (effect, s + 14 * ms, s + 16 * ms), 0.4 * before);
+    // The output moves no faster across the fade, and past its end, than while fully on.
+    EXPECT_LE (largestStep (out.left, s, s + 40 * ms), 1.02 * largestStep (out.left, s - 20 * ms, s));
+
+    // After 20 ms the dry signal is back exactly, and the next blocks are left alone.
+    const size_t untouchedFrom = s + (size_t) std::ceil (0.02 * kRate) + 2;
+    EXPECT_TRUE (std::equal (out.left.begin() + (long) untouchedFrom, out.left.end(), dry.begin() + (long) untouchedFrom));
+    EXPECT_EQ (bench.probe.character().zapBlend, 0.0f);
+}
+
+TEST (CharacterStage, SwitchingOnFadesInFromTheDrySignal)
+{
+    CharacterBench bench (false, 100.0f, 100.0f, 100.0f);
+    const auto dry = test::sine (200.0, kRate, 8192, 0.5);
+    const auto out = bench.run (test::dual (dry), 512, [&] (int start) {
+        if (start == 1024)
+            test::setParam (bench.p, "ZAP_ON", 1.0f);
+    });
+    const auto effect = minus (out.left, dry);
+    const size_t ms = (size_t) (kRate / 1000.0);
+    EXPECT_EQ (test::peak (effect, 0, 1024), 0.0);
+    EXPECT_LT (test::peak (effect, 1024, 1024 + ms / 4), 0.01);
+    EXPECT_GT (test::rms (effect, 1024 + 30 * ms, 8192), 0.03);
+    EXPECT_LE (largestStep (out.left, 1000, 1024 + 25 * ms), 1.02 * largestStep (out.left, 1024 + 30 * ms, 8192));
+}
+
+TEST (CharacterStage, AnAmountJumpRampsMakeupAcrossTheNextBlockWithoutAStep)
+{
+    CharacterBench bench (true);
+    const int block = 4096;
+    const double frequency = kRate * 12.0 / 1024.0; // whole cycles in every quarter block
+    const double amplitude = 0.01;
+    const auto in = test::dual (test::sine (frequency, kRate, 3 * block, amplitude, test::kPi / 2.0));
+    const auto out = bench.run (in, block, [&] (int start) {
+        if (start == block)
+            bench.amounts (100.0f, 0.0f, 0.0f);
+    });
+
+    // The jump lands on a crest, where the sine barely moves: an unramped make-up would
+    // step by 10 % of it.
+    const auto b = (size_t) block;
+    EXPECT_LT (std::abs ((out.left[b] - out.left[b - 1]) - (in.left[b] - in.left[b - 1])), 5e-3 * amplitude);
+
+    // Make-up from unity to +0.8 dB, linear in gain across the block; +0.03 dB of bell.
+    for (int q = 0; q < 8; ++q)
+    {
+        const auto from = (size_t) (block + q * 1024);
+        const double t = q < 4 ? (q + 0.5) / 4.0 : 1.0;
+        const double expected = test::toDb (1.0 + t * (std::pow (10.0, 0.8 / 20.0) - 1.0)) + 0.03;
+        EXPECT_NEAR (test::toDb (test::toneAmplitude (out.left, frequency, kRate, from, from + 1024) / amplitude),
+                     expected, 0.02)
+            << "quarter " << q;
+    }
+}
+
+TEST (CharacterStage, AnAmountJumpRampsDriveAcrossTheNextBlock)
+{
+    // Loud enough to bend the curve: the third harmonic grows with the drive.
+    CharacterBench bench (true);
+    const int block = 4096;
+    const double frequency = kRate * 12.0 / 1024.0;
+    const auto in = test::dual (test::sine (frequency, kRate, 3 * block, 0.3));
+    const auto out = bench.run (in, block, [&] (int start) {
+        if (start == block)
+            bench.amounts (0.0f, 100.0f, 0.0f);
+    });
+
+    std::array<double, 5> third {};
+    for (int q = 0; q < 5; ++q)
+    {
+        const auto from = (size_t) (block + q * 1024);
+        third[(size_t) q] = test::toneAmplitude (out.left, 3.0 * frequency, kRate, from, from + 1024);
+    }
+    for (int q = 1; q < 5; ++q)
+        EXPECT_GT (third[(size_t) q], 1.1 * third[(size_t) q - 1]) << "quarter " << q;
+    EXPECT_LT (third[0], 0.5 * third[4]);
+}
+
+TEST (CharacterStage, DcIsRemovedWhileEachCharacterIsActive)
+{
+    struct Case
+    {
+        const char* name;
+        float glue, smear, push;
+    };
+    const Case cases[] { { "Glue", 100, 0, 0 }, { "Smear", 0, 100, 0 }, { "Push", 0, 0, 100 }, { "all", 30, 60, 90 } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        CharacterBench bench (true, c.glue, c.smear, c.push);
+        const int length = (int) kRate; // 1 s
+        const auto in = test::dual (plus (test::sine (1000.0, kRate, length, 0.1), 0.3f));
+        const auto out = bench.run (in);
+        EXPECT_LT (std::abs (mean (out.left, (size_t) length / 2, (size_t) length)), 1e-4);
+        // The offset pushes the curves hard, but the tone still comes through.
+        EXPECT_GT (test::toneAmplitude (out.left, 1000.0, kRate, (size_t) length / 2, (size_t) length), 0.01);
+    }
+}
+
+TEST (CharacterStage, SkippedCharactersAndAStageAtRestKeepTheirMemories)
+{
+    CharacterBench bench (true, 100.0f, 100.0f, 100.0f);
+    bench.run (test::dual (noise (4096, 0.8f)));
+    auto& s = bench.probe.character();
+    const auto push = s.push[0];
+    const auto smear = s.smear[0];
+    const float glueMemory = s.glue[0].headBump.y1;
+
+    bench.amounts (100.0f, 0.0f, 0.0f); // Glue only
+    bench.run (test::dual (noise (4096, 0.8f, 7)));
+    EXPECT_EQ (s.push[0].envelope, push.envelope);
+    EXPECT_EQ (s.push[0].highPass.s1, push.highPass.s1);
+    EXPECT_EQ (s.push[0].saturator.prevArg, push.saturator.prevArg);
+    EXPECT_EQ (s.smear[0].feedback, smear.feedback);
+    EXPECT_EQ (s.smear[0].lowpass, smear.lowpass);
+    EXPECT_NE (s.glue[0].headBump.y1, glueMemory);
+
+    // Switched off and faded out: the whole stage holds still.
+    test::setParam (bench.p, "ZAP_ON", 0.0f);
+    bench.run (test::dual (noise (4096, 0.8f, 8)));
+    const float glueHeld = s.glue[0].headBump.y1;
+    const float dcHeld = s.dcY1[0];
+    bench.run (test::dual (noise (4096, 0.8f, 9)));
+    EXPECT_EQ (s.glue[0].headBump.y1, glueHeld);
+    EXPECT_EQ (s.dcY1[0], dcHeld);
+}
+
+TEST (CharacterStage, RestartsResetWhatTheyOwn)
+{
+    CharacterBench bench (true, 100.0f, 100.0f, 100.0f);
+    bench.run (test::dual (noise (4096, 0.8f)));
+    auto& s = bench.probe.character();
+
+    // A new processing rate: characters from rest, ramps and DC blocker carried on.
+    bench.probe.recomputeSampleRateCoeffs();
+    EXPECT_EQ (s.push[1].envelope, 0.0f);
+    EXPECT_EQ (s.push[1].saturator.prevAntiderivative, 0.0);
+    EXPECT_EQ (s.smear[1].feedback, 0.0f);
+    EXPECT_EQ (s.glue[1].preEmphasis.x1, 0.0f);
+    EXPECT_FLOAT_EQ (s.previousDrive[zap::kPush], 2.5f);
+    EXPECT_NE (s.dcY1[1], 0.0f);
+
+    // A re-preparation with the stage switched off: unity ramps, DC blocker at rest,
+    // blend straight at 0.
+    test::setParam (bench.p, "ZAP_ON", 0.0f);
+    bench.p.prepareToPlay (kHostRate, 512);
+    EXPECT_EQ (s.previousDrive, (std::array<float, 3> { 1.0f, 1.0f, 1.0f }));
+    EXPECT_EQ (s.previousMakeup, (std::array<float, 3> { 1.0f, 1.0f, 1.0f }));
+    EXPECT_EQ (s.dcY1[1], 0.0f);
+    EXPECT_EQ (s.zapBlend, 0.0f);
+}
+
+TEST (CharacterStage, FullColourOnNoiseBurstsAndSweepsStaysFiniteBoundedAndFallsSilent)
+{
+    const int length = (int) kHostRate;
+    auto burst = test::constant (0.0f, length);
+    const auto loudNoise = noise (length, 1.0f, 11);
+    std::copy (loudNoise.begin(), loudNoise.begin() + 4410, burst.begin() + 1000);
+    test::Signal sweep ((size_t) length);
+    double phase = 0.0;
+    for (int n = 0; n < length; ++n)
+    {
+        phase += 2.0 * test::kPi * (20.0 * std::pow (1000.0, (double) n / length)) / kHostRate;
+        sweep[(size_t) n] = n < length / 2 ? (float) std::sin (phase) : 0.0f; // 20 Hz … 630 Hz, then silence
+    }
+    struct Case
+    {
+        const char* name;
+        test::Signal signal;
+    };
+    const Case cases[] { { "noise", loudNoise }, { "burst", burst }, { "sweep", sweep } };
+
+    for (bool fourTimes : { false, true })
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (testing::Message() << c.name << ", 4x " << fourTimes);
+            DualCompProcessor p;
+            for (const char* id : { "ZAP_GLUE", "ZAP_SMEAR", "ZAP_PUSH" })
+                test::setParam (p, id, 100.0f);
+            test::setParam (p, "OS_RENDER", fourTimes ? 1.0f : 0.0f);
+            test::prepare (p, kHostRate, 512);
+
+            const auto out = test::process (p, test::stereo (c.signal, test::constant (0.0f, length)));
+            EXPECT_TRUE (std::all_of (out.left.begin(), out.left.end(), [] (float v) { return std::isfinite (v); }));
+            EXPECT_LT (test::peak (out.left), 3.0);
+            EXPECT_EQ (test::peak (out.right), 0.0);
+            if (c.signal[(size_t) length - 1] == 0.0f)
+            {
+                EXPECT_LT (test::peak (out.left, (size_t) length - 4410), 1e-4);
+            }
+        }
+}
