@@ -27,7 +27,7 @@ juce::String xmlTextOf (const void* data, int sizeInBytes)
     // sequence, and must find zeros there rather than whatever follows the host's buffer.
     juce::HeapBlock<char> copy (length + 4, true);
     std::memcpy (copy.get(), text, length);
-    if (! juce::CharPointer_UTF8::isValidString (copy.get(), (int) std::min (length, (size_t) INT32_MAX)))
+    if (! juce::CharPointer_UTF8::isValidString (copy.get(), (int) length))
         return {};
 
     return juce::String (juce::CharPointer_UTF8 (copy.get()));
