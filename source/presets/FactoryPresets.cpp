@@ -92,4 +92,14 @@ bool isPresetIndependent (const char* id)
             return true;
     return false;
 }
+
+const PresetValue* findValue (const FactoryPreset& preset, const char* id)
+{
+    if (id == nullptr)
+        return nullptr;
+    for (int i = preset.numValues; --i >= 0;)
+        if (std::strcmp (preset.values[i].id, id) == 0)
+            return &preset.values[i];
+    return nullptr;
+}
 } // namespace presets

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <array>
-#include <initializer_list>
 
 namespace presets
 {
@@ -26,4 +25,8 @@ extern const std::array<FactoryPreset, kNumFactoryPresets> factory;
 
 // Parameters that loading a preset never touches.
 bool isPresetIndependent (const char* id);
+
+// The value a preset lists for a parameter, or null when it leaves it at its default.
+// Were an ID listed twice, the later entry would win.
+const PresetValue* findValue (const FactoryPreset& preset, const char* id);
 } // namespace presets
