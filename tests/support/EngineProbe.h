@@ -17,4 +17,15 @@ struct EngineProbe
     int limiterChannels() const { return p.limiterChannels; }
     bool blockHadRoutingDip() const { return p.blockHadRoutingDip; }
     const std::array<int, 2>& osAlignDelay() const { return p.osAlignDelay; }
+
+    // Compressors: their states, and the key a direct stage call reads.
+    FetState& fet() { return p.fet; }
+    OptoState& opto() { return p.opto; }
+    void setKey (const float* first, const float* second, int count, int offset = 0)
+    {
+        p.keyChannels = { first, second };
+        p.keyChannelCount = count;
+        p.keyOffset = offset;
+    }
+    void runRouting (juce::AudioBuffer<float>& working) { p.runRouting (working); }
 };
