@@ -306,3 +306,51 @@ TEST (FetCompressor, SidechainFiltersStartAgainAtANewRate)
     rig.call (test::dual (test::sine (1000.0, 4 * kHostRate, 256, 1.0)));
     EXPECT_EQ (filters[0].designedRate, 4 * kHostRate);
 }
+
+// Through the pipeline with a stereo key bus: the key, not the programme, sets the reduction.
+TEST (FetCompressor, ExternalKeyThroughThePipeline)
+{
+    const int n = (int) kHostRate / 4;
+    const auto quiet = test::dual (test::sine (300.0, kHostRate, n, 0.05));
+    const auto key = test::dual (test::sine (1000.0, kHostRate, n, 1.0));
+
+    auto run = [&] (bool extOn) {
+        FetRig rig ([&] (DualCompProcessor& p) { setParam (p, ParamID::FET_SC_EXT, extOn ? 1.0f : 0.0f); }, true);
+        const auto out = test::process (rig.p, quiet, kHostBlock, &key);
+        const size_t lat = (size_t) rig.p.getLatencySamples();
+        return std::make_pair (rig.meter(), test::toDb (test::toneAmplitude (out.left, 300.0, kHostRate, lat + (size_t) n / 2)
+                                                       / test::toneAmplitude (quiet.left, 300.0, kHostRate, (size_t) n / 2)));
+    };
+    const auto [keyedMeter, keyedDb] = run (true);
+    const auto [ownMeter, ownDb] = run (false);
+    EXPECT_LT (keyedMeter, -6.0f);
+    EXPECT_NEAR (keyedDb, keyedMeter, 1.0);
+    EXPECT_EQ (ownMeter, 0.0f);
+    EXPECT_NEAR (ownDb, 0.0, 0.05);
+}
+
+// The sidechain section is a Butterworth high-pass: −3 dB at its cutoff, 12 dB per octave
+// below, flat well above.
+TEST (FetSidechainFilter, IsAButterworthHighPass)
+{
+    struct Case
+    {
+        double frequency, expectedDb, tolerance;
+    };
+    const float cutoff = 200.0f;
+    const Case cases[] { { 200.0, -3.01, 0.05 }, { 20.0, -40.0, 0.1 }, { 50.0, -24.1, 0.1 }, { 5000.0, 0.0, 0.01 } };
+    for (const auto& c : cases)
+    {
+        dsp::Biquad f;
+        f.setHighPass (cutoff, kRate, stages::kSidechainQ);
+        const auto in = test::sine (c.frequency, kRate, (int) kRate);
+        test::Signal out (in.size());
+        for (size_t i = 0; i < in.size(); ++i)
+            out[i] = (float) f.process (in[i]);
+        const size_t from = in.size() / 2;
+        EXPECT_NEAR (test::toDb (test::toneAmplitude (out, c.frequency, kRate, from)
+                                 / test::toneAmplitude (in, c.frequency, kRate, from)),
+                     c.expectedDb, c.tolerance)
+            << c.frequency << " Hz";
+    }
+}
