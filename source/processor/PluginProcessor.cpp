@@ -92,7 +92,6 @@ void DualCompProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 
     saturation.startPlayback();
     fet.startPlayback();
-    opto.startPlayback();
     character.startPlayback (isOn (raw.zapOn));
 
     drySignal.setSize (2, 4 * preparedBlockSize);

@@ -23,4 +23,15 @@ struct EngineProbe
     CharacterState& character() { return p.character; }
     void processCharacter (juce::AudioBuffer<float>& working) { p.processCharacter (working); }
     void recomputeSampleRateCoeffs() { p.recomputeSampleRateCoeffs(); }
+
+    // Compressors: their states, and the key a direct stage call reads.
+    FetState& fet() { return p.fet; }
+    OptoState& opto() { return p.opto; }
+    void setKey (const float* first, const float* second, int count, int offset = 0)
+    {
+        p.keyChannels = { first, second };
+        p.keyChannelCount = count;
+        p.keyOffset = offset;
+    }
+    void runRouting (juce::AudioBuffer<float>& working) { p.runRouting (working); }
 };

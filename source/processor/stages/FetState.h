@@ -1,8 +1,54 @@
 #pragma once
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "dsp/Decibels.h"
+#include "processor/stages/StereoDetect.h"
+
+// The FET compressor's laws: a fixed −10 dBFS threshold that the input control drives
+// into, a ratio switch, and 1-to-7 attack and release knobs in which 7 is fastest.
+namespace fet
+{
+inline constexpr float kThresholdDb = -10.0f;
+inline constexpr float kLevelFloor = 1e-6f;
+
+// 1 − 1/R for "4:1", "8:1", "12:1", "20:1" and "All" (which acts as 100:1).
+inline float ratioSlope (float rawRatio) noexcept
+{
+    static constexpr float slopes[5] { 0.75f, 0.875f, 11.0f / 12.0f, 0.95f, 0.99f };
+    const int index = std::clamp ((int) std::trunc (rawRatio), 0, 4);
+    return slopes[index];
+}
+
+// 800 µs at 1, 20 µs at 7.
+inline double attackSeconds (float knob) noexcept { return 0.0008 - ((double) knob - 1.0) * 0.00078 / 6.0; }
+
+// 1.1 s at 1, 50 ms at 7.
+inline double releaseSeconds (float knob) noexcept { return 1.1 - ((double) knob - 1.0) * 1.05 / 6.0; }
+
+// One detector step on an instantaneous magnitude (no envelope before the dB
+// conversion, which is what makes the FET fast and a little gritty). Returns the new
+// smoothed gain in dB.
+inline float detectorStep (float stateDb, float magnitude, float slope, float attack, float release) noexcept
+{
+    const float level = dsp::gainToDb (std::max (magnitude, kLevelFloor));
+    const float target = level > kThresholdDb ? (kThresholdDb - level) * slope : 0.0f;
+    const float a = target < stateDb ? attack : release;
+    return a * stateDb + (1.0f - a) * target;
+}
+} // namespace fet
+
 // Detectors and sidechain filters of the FET compressor.
 struct FetState
 {
-    void setRate (double /*processingRate*/) noexcept {}
-    void startPlayback() noexcept {}
+    // Detector 0 is linked or mid, detector 1 side; dB, at most 0.
+    std::array<float, 2> fetGainDb { 0.0f, 0.0f };
+    stages::SidechainFilters sidechainFilters;
+
+    // The coefficients follow on the next call, once the designed rate no longer matches.
+    void setRate (double /*processingRate*/) noexcept { stages::clearSidechain (sidechainFilters); }
+
+    void startPlayback() noexcept { fetGainDb = { 0.0f, 0.0f }; }
 };

@@ -1,13 +1,58 @@
 #include "processor/PluginProcessor.h"
 
-// Until the stage's own processing exists its wet signal is its dry signal; the frame
-// still runs so that bypass ramps and lift fades move as they will.
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+// "Peak Reduction" lowers the threshold from 0 dBFS at 0 to −40 dBFS at 100.
+constexpr float kThresholdAtFullPeak = -40.0f;
+
+// The two cells as the shared stereo body sees them; keeps the deepest reduction of the
+// call for the meter.
+struct OptoDetectors
+{
+    std::array<dsp::OptoCell, 2>& cells;
+    float thresholdDb;
+    float makeupDb;
+    float meterDb = 0.0f;
+
+    float gainFor (int detector, float magnitude) noexcept
+    {
+        auto& cell = cells[(size_t) detector];
+        const float gain = cell.process (magnitude, thresholdDb, makeupDb);
+        meterDb = std::min (meterDb, cell.gainReductionDb);
+        return gain;
+    }
+
+    // An unused cell keeps its state until a mode uses it again.
+    void rest (int) noexcept {}
+};
+} // namespace
+
 void DualCompProcessor::processOptoCompressor (juce::AudioBuffer<float>& buffer)
 {
     auto& frame = stageFrames[kOptoStage];
-    const int numSamples = buffer.getNumSamples();
-    if (frame.enter (isOn (raw.optoBypass), isOn (raw.scListen), numSamples) != dsp::StageFrame::Entry::process)
+    const bool listening = isOn (raw.scListen);
+    if (frame.enter (isOn (raw.optoBypass), listening, buffer.getNumSamples()) != dsp::StageFrame::Entry::process)
+    {
+        optoGrMeter.exchange (0.0f);
         return;
-    for (int i = 0; i < numSamples; ++i)
-        frame.nextMix();
+    }
+
+    OptoDetectors detectors { opto.cells, kThresholdAtFullPeak * valueOf (raw.optoPeak) / 100.0f,
+                              valueOf (raw.optoGain) };
+
+    stages::designSidechain (opto.sidechainFilters, valueOf (raw.scHpf), processingRate);
+
+    // No input gain into the cells and no wet gain: the make-up lives in the cell gain.
+    const stages::CompressorCall call { stages::stereoModeFor (valueOf (raw.optoStereo), buffer.getNumChannels()),
+                                        listening, 1.0f, 1.0f };
+    const auto source = stages::detectorSource (buffer, isOn (raw.optoScExt), keyChannels, keyChannelCount, keyOffset);
+
+    stages::runStereoCompressor (buffer, frame, source, opto.sidechainFilters, call, detectors);
+
+    for (auto& cell : opto.cells)
+        cell.clearIfNotFinite();
+    optoGrMeter.exchange (std::isfinite (detectors.meterDb) ? detectors.meterDb : 0.0f);
 }

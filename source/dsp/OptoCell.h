@@ -1,0 +1,105 @@
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+
+#include "dsp/Decibels.h"
+
+namespace dsp
+{
+// One optical gain cell: a fast level follower, a fixed 3:1 hard knee, and two smoothed
+// gain paths whose blend is steered by a memory of sustained reduction. Short peaks
+// release on the 60 ms path; after seconds of heavy work half the reduction lets go
+// over about 1.25 s, the way a tired photocell does.
+struct OptoCell
+{
+    static constexpr float kLevelFloor = 1e-6f;
+    static constexpr float kSlope = 2.0f / 3.0f;         // 3:1
+    static constexpr float kSlowReleaseBase = 0.25f;     // s, plus the memory
+    static constexpr float kReleaseTolerance = 0.002f;   // s
+    static constexpr float kMemoryOnsetDb = -1.0f;
+    static constexpr float kMemoryFullDb = -6.0f;
+
+    float rate = 44100.0f;
+    float aAttackLevel = 0.0f;
+    float aReleaseLevel = 0.0f;
+    float aAttack = 0.0f;
+    float aReleaseFast = 0.0f;
+    float aReleaseSlow = 0.0f;
+    float kCharge = 0.0f;
+    float kDischarge = 0.0f;
+    float cachedRelease = -1.0f;
+
+    float level = 0.0f;
+    float fast = 0.0f;
+    float slow = 0.0f;
+    float memory = 0.0f;
+    float gainReductionDb = 0.0f;
+
+    OptoCell() noexcept { setRate (44100.0); }
+
+    // New constants for a processing rate, and a cell at rest. The slow release is
+    // refreshed too (on the next sample), so it never runs at the old rate's speed.
+    void setRate (double processingRate) noexcept
+    {
+        rate = (float) processingRate;
+        aAttackLevel = (float) onePoleCoeff (0.001, processingRate);
+        aReleaseLevel = (float) onePoleCoeff (0.020, processingRate);
+        aAttack = (float) onePoleCoeff (0.010, processingRate);
+        aReleaseFast = (float) onePoleCoeff (0.060, processingRate);
+        kCharge = (float) (1.0 - std::exp (-1.0 / processingRate));
+        kDischarge = (float) (1.0 - std::exp (-1.0 / (5.0 * processingRate)));
+        cachedRelease = -1.0f;
+        clearState();
+    }
+
+    void clearState() noexcept { level = fast = slow = memory = gainReductionDb = 0.0f; }
+
+    // A non-finite state is worth nothing; start again from rest.
+    void clearIfNotFinite() noexcept
+    {
+        if (! (std::isfinite (level) && std::isfinite (fast) && std::isfinite (slow) && std::isfinite (memory)
+               && std::isfinite (gainReductionDb)))
+            clearState();
+    }
+
+    // One sample of input magnitude v; returns the cell's linear gain including make-up.
+    float process (float v, float thresholdDb, float makeupDb) noexcept
+    {
+        if (v > level)
+            level = aAttackLevel * level + (1.0f - aAttackLevel) * v;
+        else
+            level = aReleaseLevel * level + (1.0f - aReleaseLevel) * v;
+
+        const float levelDb = gainToDb (std::max (level, kLevelFloor));
+        const float target = levelDb > thresholdDb ? (thresholdDb - levelDb) * kSlope : 0.0f;
+
+        const float releaseTime = kSlowReleaseBase + memory;
+        if (std::abs (releaseTime - cachedRelease) > kReleaseTolerance)
+        {
+            cachedRelease = releaseTime;
+            aReleaseSlow = std::exp (-1.0f / (releaseTime * rate));
+        }
+
+        const float cFast = fast > target ? aAttack : aReleaseFast;
+        fast = cFast * fast + (1.0f - cFast) * target;
+        const float cSlow = slow > target ? aAttack : aReleaseSlow;
+        slow = cSlow * slow + (1.0f - cSlow) * target;
+
+        gainReductionDb = (1.0f - memory / 2.0f) * fast + (memory / 2.0f) * slow;
+
+        if (gainReductionDb < kMemoryOnsetDb)
+        {
+            const float u = std::min (gainReductionDb / kMemoryFullDb, 1.0f);
+            if (u > memory)
+                memory = memory + (u - memory) * kCharge;
+        }
+        else
+        {
+            memory = memory - kDischarge * memory;
+        }
+
+        return dbToGain (gainReductionDb + makeupDb);
+    }
+};
+} // namespace dsp

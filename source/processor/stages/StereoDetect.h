@@ -1,0 +1,171 @@
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <utility>
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include "dsp/Biquad.h"
+#include "dsp/StageFrame.h"
+
+// What the FET and the opto compressor share around their detectors: where the
+// detectors listen (external key or the stage's own input), the mid/side matrix, the
+// sidechain high-pass, the listen path and the mix back into the stage frame. The two
+// stages differ only in the detector they plug in.
+namespace stages
+{
+// Choice order of the compressors' stereo switches: "L/R", "M/S", "Mid", "Side".
+enum class StereoMode
+{
+    linked = 0,  // one detector on the louder channel, one gain for both
+    midSide = 1, // mid and side detected and compressed separately
+    midOnly = 2, // side passes untouched
+    sideOnly = 3 // mid passes untouched
+};
+
+// A one-channel buffer has no stereo image to split, so it always runs linked.
+inline StereoMode stereoModeFor (float rawChoice, int numChannels) noexcept
+{
+    if (numChannels < 2)
+        return StereoMode::linked;
+    return (StereoMode) std::clamp (std::lround (rawChoice), 0L, 3L);
+}
+
+// Butterworth high-pass in both sidechains; 20 Hz is its lowest setting, it is never out.
+inline constexpr double kSidechainQ = 0.70710678118654752440;
+
+using SidechainFilters = std::array<dsp::Biquad, 2>;
+
+inline void designSidechain (SidechainFilters& filters, float cutoff, double rate) noexcept
+{
+    for (auto& f : filters)
+        f.setHighPass (cutoff, rate, kSidechainQ);
+}
+
+inline void clearSidechain (SidechainFilters& filters) noexcept
+{
+    for (auto& f : filters)
+        f.clearMemories();
+}
+
+// The detectors' two inputs for one call, already aligned with the buffer: sample i of
+// `first` and `second` belongs to sample i of the buffer. `second` is null for a
+// one-channel buffer. A one-channel key feeds both inputs.
+struct DetectorSource
+{
+    const float* first = nullptr;
+    const float* second = nullptr;
+};
+
+inline DetectorSource detectorSource (const juce::AudioBuffer<float>& buffer, bool externalKeyOn,
+                                      const std::array<const float*, 2>& keyChannels, int keyChannelCount,
+                                      int keyOffset) noexcept
+{
+    const bool stereo = buffer.getNumChannels() > 1;
+    if (externalKeyOn && keyChannelCount > 0)
+    {
+        const float* second = keyChannels[(size_t) std::min (1, keyChannelCount - 1)];
+        return { keyChannels[0] + keyOffset, stereo ? second + keyOffset : nullptr };
+    }
+    return { buffer.getReadPointer (0), stereo ? buffer.getReadPointer (1) : nullptr };
+}
+
+// What the sidechain sounds like, back in left/right terms.
+inline std::pair<float, float> listenPair (StereoMode mode, float e0, float e1) noexcept
+{
+    switch (mode)
+    {
+        case StereoMode::midSide: return { e0 + e1, e0 - e1 };
+        case StereoMode::midOnly: return { e0, e0 };
+        case StereoMode::sideOnly: return { e1, e1 };
+        case StereoMode::linked: break;
+    }
+    return { e0, e1 };
+}
+
+// Settings of one call of a stereo compressor.
+struct CompressorCall
+{
+    StereoMode mode = StereoMode::linked;
+    bool listening = false;
+    float inputGain = 1.0f; // drives the detectors; taken back out of the listen signal
+    float wetGain = 1.0f;   // on the compressed component(s) only
+};
+
+// The per-sample body of both compressors. `Detectors` provides
+//   float gainFor (int detector, float magnitude): steps detector 0 (linked or mid) or
+//       1 (side) on a magnitude and returns its linear gain;
+//   void rest (int detector): what an unused detector does in the Mid and Side modes.
+template <typename Detectors>
+void runStereoCompressor (juce::AudioBuffer<float>& buffer, dsp::StageFrame& frame, const DetectorSource& source,
+                          SidechainFilters& filters, const CompressorCall& call, Detectors& detectors) noexcept
+{
+    const int numSamples = buffer.getNumSamples();
+    float* left = buffer.getWritePointer (0);
+    float* right = buffer.getNumChannels() > 1 ? buffer.getWritePointer (1) : nullptr;
+    const StereoMode mode = call.mode;
+    const float t = call.inputGain;
+    const float wet = call.wetGain;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        frame.lift.step();
+
+        float d0 = t * source.first[i];
+        float d1 = source.second != nullptr ? t * source.second[i] : 0.0f;
+        if (mode != StereoMode::linked)
+        {
+            const float mid = (d0 + d1) / 2.0f;
+            const float side = (d0 - d1) / 2.0f;
+            d0 = mid;
+            d1 = side;
+        }
+
+        const float e0 = (float) filters[0].process (d0);
+        const float e1 = source.second != nullptr ? (float) filters[1].process (d1) : 0.0f;
+        const float q = frame.lift.fraction();
+
+        if (call.listening)
+        {
+            const auto [l0, l1] = listenPair (mode, e0, e1);
+            left[i] = l0 / t * q + left[i] * (1.0f - q);
+            if (right != nullptr)
+                right[i] = l1 / t * q + right[i] * (1.0f - q);
+            frame.enableRamp.getNextValue(); // the ramp keeps time while listening
+            continue;
+        }
+
+        if (mode == StereoMode::linked)
+        {
+            const float v = right != nullptr ? std::max (std::abs (e0), std::abs (e1)) : std::abs (e0);
+            const float g = detectors.gainFor (0, v);
+            const float m = q * frame.enableRamp.getNextValue();
+            left[i] = left[i] * g * wet * m + left[i] * (1.0f - m);
+            if (right != nullptr)
+                right[i] = right[i] * g * wet * m + right[i] * (1.0f - m);
+            continue;
+        }
+
+        float gm = 1.0f;
+        float gs = 1.0f;
+        if (mode == StereoMode::sideOnly)
+            detectors.rest (0);
+        else
+            gm = detectors.gainFor (0, std::abs (e0));
+        if (mode == StereoMode::midOnly)
+            detectors.rest (1);
+        else
+            gs = detectors.gainFor (1, std::abs (e1));
+
+        const float m = q * frame.enableRamp.getNextValue();
+        const float mid = (left[i] + right[i]) / 2.0f;
+        const float side = (left[i] - right[i]) / 2.0f;
+        const float midOut = mode == StereoMode::sideOnly ? mid : mid * gm * wet;
+        const float sideOut = mode == StereoMode::midOnly ? side : side * gs * wet;
+        left[i] = (midOut + sideOut) * m + left[i] * (1.0f - m);
+        right[i] = (midOut - sideOut) * m + right[i] * (1.0f - m);
+    }
+}
+} // namespace stages

@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "dsp/OptoCell.h"
+
+namespace
+{
+constexpr float kRate = 96000.0f;
+constexpr double kPi = 3.14159265358979323846;
+
+int samples (double seconds) { return (int) std::lround (seconds * kRate); }
+
+// Feeds the magnitude of a 1 kHz tone of the given peak for a while.
+void feedTone (dsp::OptoCell& cell, float amplitude, double seconds, float thresholdDb)
+{
+    for (int i = 0; i < samples (seconds); ++i)
+        cell.process (amplitude * (float) std::abs (std::sin (2.0 * kPi * 1000.0 * i / kRate)), thresholdDb, 0.0f);
+}
+
+// Gain reduction over a stretch of silence, one reading per millisecond.
+std::vector<float> releaseCurve (dsp::OptoCell& cell, double seconds, float thresholdDb)
+{
+    std::vector<float> curve;
+    for (int i = 0; i < samples (seconds); ++i)
+    {
+        cell.process (0.0f, thresholdDb, 0.0f);
+        if (i % samples (0.001) == 0)
+            curve.push_back (cell.gainReductionDb);
+    }
+    return curve;
+}
+} // namespace
+
+// Threshold −40 dB and a full-scale tone: the follower sits just under full scale and the
+// reduction heads for (−40 − L) · 2/3, about 26 dB, on the 10 ms attack.
+TEST (OptoCell, FullScaleToneAtFullPeakReductionReachesAbout26Db)
+{
+    dsp::OptoCell cell;
+    cell.setRate (kRate);
+
+    feedTone (cell, 1.0f, 0.020, -40.0f);
+    const float after20ms = cell.gainReductionDb;
+    feedTone (cell, 1.0f, 0.040, -40.0f);
+    const float after60ms = cell.gainReductionDb;
+    feedTone (cell, 1.0f, 0.440, -40.0f);
+
+    const float levelDb = 20.0f * std::log10 (cell.level);
+    EXPECT_LT (levelDb, 0.0f);
+    EXPECT_GT (levelDb, -2.0f);
+    EXPECT_NEAR (cell.gainReductionDb, (-40.0f - levelDb) * 2.0f / 3.0f, 0.5f);
+    EXPECT_NEAR (cell.gainReductionDb, -26.0f, 1.0f);
+    EXPECT_LT (after20ms, -20.0f);
+    EXPECT_NEAR (after60ms, cell.gainReductionDb, 1.0f);
+}
+
+// 5 s of 10 dB reduction charge the memory: half the reduction then releases on the fast
+// path and half over about 1.25 s. A 50 ms burst leaves the memory near 0 and lets go fast.
+TEST (OptoCell, ReleaseSlowsAfterLongHeavyReduction)
+{
+    // A steady level of 0 dB at a −15 dB threshold asks for exactly 10 dB.
+    const float threshold = -15.0f;
+    auto hold = [&] (dsp::OptoCell& cell, double seconds) {
+        for (int i = 0; i < samples (seconds); ++i)
+            cell.process (1.0f, threshold, 0.0f);
+    };
+
+    dsp::OptoCell longCell;
+    longCell.setRate (kRate);
+    hold (longCell, 5.0);
+    EXPECT_NEAR (longCell.gainReductionDb, -10.0f, 0.05f);
+    EXPECT_GT (longCell.memory, 0.98f);
+    const auto longRelease = releaseCurve (longCell, 3.0, threshold);
+
+    dsp::OptoCell shortCell;
+    shortCell.setRate (kRate);
+    hold (shortCell, 0.05);
+    EXPECT_LT (shortCell.memory, 0.06f);
+    const auto shortRelease = releaseCurve (shortCell, 3.0, threshold);
+
+    // Two slopes: the first 200 ms recover about half (the fast path); the rest falls
+    // with a time constant near 1.25 s.
+    EXPECT_GT (longRelease[200], -6.5f);
+    EXPECT_LT (longRelease[200], -3.5f);
+    const double tailTau = 1.0 / std::log (longRelease[500] / longRelease[1500]);
+    EXPECT_NEAR (tailTau, 1.25, 0.15);
+    const double earlySlope = (longRelease[50] - longRelease[0]) / 0.05;
+    const double lateSlope = (longRelease[1000] - longRelease[950]) / 0.05;
+    EXPECT_GT (earlySlope, 8.0 * lateSlope);
+
+    // The short burst is nearly gone after 300 ms and long gone after a second.
+    EXPECT_GT (shortRelease[300], -0.5f);
+    EXPECT_GT (shortRelease[1000], -0.05f);
+    EXPECT_LT (longRelease[1000], -1.5f);
+}
+
+TEST (OptoCell, MemoryFadesOnceTheReductionIsLight)
+{
+    dsp::OptoCell cell;
+    cell.setRate (kRate);
+    for (int i = 0; i < samples (5.0); ++i)
+        cell.process (1.0f, -15.0f, 0.0f);
+    releaseCurve (cell, 3.0, -15.0f); // reduction under 1 dB by now
+    const float m0 = cell.memory;
+    releaseCurve (cell, 5.0, -15.0f);
+    EXPECT_NEAR (cell.memory / m0, std::exp (-1.0f), 0.01f);
+}
+
+// A new rate starts the cell at rest with every constant, the slow release included,
+// worked out for that rate: it then behaves as a cell made at the new rate.
+TEST (OptoCell, NewRateGivesAFreshCellAtThatRate)
+{
+    dsp::OptoCell moved;
+    moved.setRate (kRate / 2.0f);
+    feedTone (moved, 0.5f, 0.2, -30.0f);
+    moved.setRate (kRate / 2.0f);
+    for (int i = 0; i < 100; ++i)
+        moved.process (0.0f, -30.0f, 0.0f); // slow release now on its base time at the old rate
+    moved.setRate (kRate);
+    EXPECT_EQ (moved.level, 0.0f);
+    EXPECT_EQ (moved.memory, 0.0f);
+    EXPECT_EQ (moved.slow, 0.0f);
+
+    dsp::OptoCell fresh;
+    fresh.setRate (kRate);
+
+    // Light reduction (under 1 dB) never charges the memory, so the slow release keeps
+    // its base time, and the slow path must run at the new rate's speed from the start.
+    for (int i = 0; i < samples (0.5); ++i)
+    {
+        const float v = i < samples (0.2) ? 0.011f : 0.0f;
+        ASSERT_EQ (moved.process (v, -40.0f, 3.0f), fresh.process (v, -40.0f, 3.0f)) << i;
+        ASSERT_EQ (moved.slow, fresh.slow) << i;
+    }
+    EXPECT_LT (fresh.slow, -0.05f);
+}
+
+TEST (OptoCell, MakeUpAddsToTheGainOnly)
+{
+    dsp::OptoCell a, b;
+    a.setRate (kRate);
+    b.setRate (kRate);
+    for (int i = 0; i < 2000; ++i)
+    {
+        const float ga = a.process (0.7f, -20.0f, 0.0f);
+        const float gb = b.process (0.7f, -20.0f, 12.0f);
+        ASSERT_NEAR (gb / ga, std::pow (10.0f, 12.0f / 20.0f), 1e-4f);
+    }
+    EXPECT_EQ (a.gainReductionDb, b.gainReductionDb);
+}
