@@ -5,9 +5,14 @@
 
 namespace
 {
+// The sources' artwork folder, found by walking up from the test executable's build tree.
 juce::File artworkFolder()
 {
-    return juce::File (__FILE__).getParentDirectory().getParentDirectory().getParentDirectory().getChildFile ("artwork");
+    auto dir = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory();
+    for (; dir != dir.getParentDirectory(); dir = dir.getParentDirectory())
+        if (dir.getChildFile ("artwork/manifest.json").existsAsFile())
+            return dir.getChildFile ("artwork");
+    return {};
 }
 
 // Bit depth and colour type straight from a PNG's header chunk.
