@@ -8,6 +8,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
 
+#include "assets/EmbeddedAssetStore.h"
 #include "dsp/IntegerDelay.h"
 #include "dsp/RoutingDip.h"
 #include "dsp/RoutingOrder.h"
@@ -156,6 +157,10 @@ private:
     CharacterState character;
     OutputState outputSection;
     dsp::TruePeakLimiter limiter;
+
+    // Held for the processor's whole life, so the artwork is parsed once per instance
+    // and decoded images survive closing and reopening the editor.
+    juce::SharedResourcePointer<ui::EmbeddedAssetStore> assetStore;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DualCompProcessor)
 };
