@@ -17,4 +17,12 @@ struct EngineProbe
     int limiterChannels() const { return p.limiterChannels; }
     bool blockHadRoutingDip() const { return p.blockHadRoutingDip; }
     const std::array<int, 2>& osAlignDelay() const { return p.osAlignDelay; }
+
+    // Output section, callable on a working buffer of the test's own making.
+    OutputState& output() { return p.outputSection; }
+    juce::AudioBuffer<float>& drySignal() { return p.drySignal; }
+    void measureInputAndCopyDry (juce::AudioBuffer<float>& working) { p.measureInputAndCopyDry (working); }
+    void finishOutputSection (juce::AudioBuffer<float>& working) { p.finishOutputSection (working); }
+    void setBlockHadRoutingDip (bool dip) { p.blockHadRoutingDip = dip; }
+    dsp::TruePeakLimiter& limiter() { return p.limiter; }
 };
