@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <juce_dsp/juce_dsp.h>
+
 namespace dsp
 {
 namespace
@@ -10,22 +12,67 @@ namespace
 constexpr int kHistory = kTruePeakTaps;
 constexpr int kNewestToCentre = 12; // the raw sample the interpolated phases surround
 
-// The 8x interpolated peak around a window of 24 samples, newest first. Every branch sums
-// its taps from the newest sample on, each in its own accumulator.
-inline float windowPeak (const float (&taps)[kTruePeakTaps][kTruePeakPhases], const float* window) noexcept
+using Lanes = juce::dsp::SIMDRegister<float>;
+constexpr int kLaneGroups = kTruePeakPhases / (int) Lanes::size();
+static_assert (kTruePeakPhases % Lanes::size() == 0, "branches fill whole registers");
+
+// The 8x interpolated peaks of Count consecutive samples. `newest` points at the first of
+// them in a line of samples in time order, with at least 23 earlier samples before it.
+// The branches sit side by side in registers and each history sample is multiplied into
+// all of them at once; the Count windows run as independent chains so that the adds
+// overlap. Every branch still sums its taps in order from the newest sample on.
+template <int Count>
+inline void windowPeaks (const float (&taps)[kTruePeakTaps][kTruePeakPhases], const float* newest,
+                         float* peaks) noexcept
 {
-    float acc[kTruePeakPhases] {};
+    Lanes acc[(size_t) Count][(size_t) kLaneGroups];
+    for (auto& window : acc)
+        for (auto& lanes : window)
+            lanes = 0.0f;
+
     for (int j = 0; j < kTruePeakTaps; ++j)
     {
-        const float x = window[j];
-        for (int b = 0; b < kTruePeakPhases; ++b)
-            acc[b] += taps[j][b] * x;
+        Lanes tap[kLaneGroups];
+        for (int g = 0; g < kLaneGroups; ++g)
+            tap[g] = Lanes::fromRawArray (&taps[j][g * (int) Lanes::size()]);
+        for (int s = 0; s < Count; ++s)
+        {
+            const auto x = Lanes::expand (newest[s - j]);
+            for (int g = 0; g < kLaneGroups; ++g)
+                acc[s][g] = acc[s][g] + tap[g] * x;
+        }
     }
 
-    float peak = std::abs (window[kNewestToCentre]);
-    for (int b = 0; b < kTruePeakPhases; ++b)
-        peak = std::max (peak, std::abs (acc[b]));
-    return peak;
+    for (int s = 0; s < Count; ++s)
+    {
+        alignas (32) float branches[kTruePeakPhases];
+        for (int g = 0; g < kLaneGroups; ++g)
+            acc[s][g].copyToRawArray (branches + g * (int) Lanes::size());
+
+        float peak = std::abs (newest[s - kNewestToCentre]);
+        for (float branch : branches)
+            peak = std::max (peak, std::abs (branch));
+        peaks[s] = std::max (peaks[s], peak);
+    }
+}
+
+// True when no window ending at one of the samples n0 ... n0 + 3 can detect above the
+// threshold. Every branch's sum is bounded by sum_j max_b |tap[b][j]| * |x[n - j]|, and
+// |x[n - j]| by the largest magnitude of the four samples n0 - j ... n0 + 3 - j, which
+// `groupPeak` holds at n0 - j. The float rounding of these 24-term sums is under 3e-6,
+// far inside the 1e-4 allowance, so a skipped batch is one whose exact detection would
+// have stayed at or below the threshold: its targets are 1 either way.
+inline bool batchStaysBelow (const float (&tapPeaks)[kTruePeakTaps], const float* groupPeak,
+                             float threshold) noexcept
+{
+    float partial[4] {};
+    for (int j = 0; j < kTruePeakTaps; j += 4)
+        for (int k = 0; k < 4; ++k)
+            partial[k] += tapPeaks[j + k] * groupPeak[-(j + k)];
+
+    constexpr float allowance = 1.0f + 1e-4f;
+    const float bound = (partial[0] + partial[1]) + (partial[2] + partial[3]);
+    return bound * allowance <= threshold && groupPeak[-kNewestToCentre] <= threshold;
 }
 
 int nextPowerOfTwo (int n) noexcept
@@ -87,14 +134,20 @@ void TruePeakLimiter::prepare (double baseRate, int numChannels)
 
     const auto kernel = designTruePeakKernel();
     tapMagnitudeBound = 0.0;
-    for (int b = 0; b < kTruePeakPhases; ++b)
+    for (int j = 0; j < kTruePeakTaps; ++j)
     {
-        double magnitude = 0.0;
-        for (int j = 0; j < kTruePeakTaps; ++j)
+        tapPeaks[j] = 0.0f;
+        for (int b = 0; b < kTruePeakPhases; ++b)
         {
             taps[j][b] = kernel[(size_t) b][(size_t) j];
-            magnitude += std::abs ((double) taps[j][b]);
+            tapPeaks[j] = std::max (tapPeaks[j], std::abs (taps[j][b]));
         }
+    }
+    for (const auto& branch : kernel)
+    {
+        double magnitude = 0.0;
+        for (float tap : branch)
+            magnitude += std::abs ((double) tap);
         tapMagnitudeBound = std::max (tapMagnitudeBound, magnitude);
     }
 
@@ -132,6 +185,7 @@ float TruePeakLimiter::process (float* const* audio, int numChannels, int numSam
 
     const float ceiling = (float) std::exp ((double) ceilingDb * std::log (10.0) / 20.0);
     const float threshold = kMarginLin * ceiling;
+    peakThreshold = threshold;
     float smallestGain = 1.0f;
 
     float peaks[kChunk];
@@ -141,7 +195,7 @@ float TruePeakLimiter::process (float* const* audio, int numChannels, int numSam
         const int length = std::min (kChunk, numSamples - start);
         if (on)
         {
-            detectPeaks (audio, channelCount, start, length, threshold, peaks);
+            detectPeaks (audio, channelCount, start, length, peaks);
             smallestGain = std::min (smallestGain, followGain (peaks, length, threshold, gains));
             delayAndApply (audio, channelCount, start, length, gains);
         }
@@ -171,42 +225,52 @@ void TruePeakLimiter::storeHistory (const float* const* audio, int numChannels, 
 }
 
 void TruePeakLimiter::detectPeaks (const float* const* audio, int numChannels, int start, int length,
-                                   float threshold, float* peaks) noexcept
+                                   float peaks[]) noexcept
 {
-    // When nothing in reach of the interpolator can sum above the threshold, no phase can
-    // either: the rounding of 24 float products is far inside the 1e-5 allowance.
+    // Per channel, the 23 samples before the chunk and the chunk itself, in time order.
+    constexpr int before = kHistory - 1;
+    float lines[2][before + kChunk + 3] {};
     float loudest = 0.0f;
     for (int ch = 0; ch < numChannels; ++ch)
     {
-        const float* recent = histories[ch] + historyPosition + 1;
-        for (int j = 0; j < kHistory - 1; ++j)
-            loudest = std::max (loudest, std::abs (recent[j]));
-        const float* input = audio[ch] + start;
-        for (int n = 0; n < length; ++n)
-            loudest = std::max (loudest, std::abs (input[n]));
+        float* line = lines[ch];
+        const float* recent = histories[ch] + historyPosition + 1; // newest first
+        for (int k = 0; k < before; ++k)
+            line[k] = recent[before - 1 - k];
+        std::copy (audio[ch] + start, audio[ch] + start + length, line + before);
+        for (int k = 0; k < before + length; ++k)
+            loudest = std::max (loudest, std::abs (line[k]));
     }
 
-    const bool quiet = (double) loudest * tapMagnitudeBound * (1.0 + 1e-5) <= (double) threshold;
     std::fill (peaks, peaks + length, 0.0f);
-    if (quiet)
+
+    // Nothing in reach of the interpolator can sum above the threshold: no phase can either.
+    if ((double) loudest * tapMagnitudeBound * (1.0 + 1e-5) <= (double) peakThreshold)
     {
         storeHistory (audio, numChannels, start, length);
         return;
     }
 
+    float groupPeaks[before + kChunk];
     for (int ch = 0; ch < numChannels; ++ch)
     {
-        auto* history = histories[ch];
-        const float* input = audio[ch] + start;
-        int position = historyPosition;
-        for (int n = 0; n < length; ++n)
-        {
-            history[position] = history[position + kHistory] = input[n];
-            peaks[n] = std::max (peaks[n], windowPeak (taps, history + position));
-            position = position == 0 ? kHistory - 1 : position - 1;
-        }
+        // A channel that stays below the threshold cannot change the outcome: the target
+        // is 1 unless the loudest channel's peak is above it.
+        const float* line = lines[ch];
+        for (int k = 0; k < before + length; ++k)
+            groupPeaks[k] = std::max (std::max (std::abs (line[k]), std::abs (line[k + 1])),
+                                      std::max (std::abs (line[k + 2]), std::abs (line[k + 3])));
+
+        const float* newest = line + before;
+        int n = 0;
+        for (; n + 4 <= length; n += 4)
+            if (! batchStaysBelow (tapPeaks, groupPeaks + before + n, peakThreshold))
+                windowPeaks<4> (taps, newest + n, peaks + n);
+        for (; n < length; ++n)
+            windowPeaks<1> (taps, newest + n, peaks + n);
     }
-    historyPosition = ((historyPosition - length) % kHistory + kHistory) % kHistory;
+
+    storeHistory (audio, numChannels, start, length);
 }
 
 float TruePeakLimiter::followGain (const float* peaks, int length, float threshold, float* gains) noexcept

@@ -56,8 +56,7 @@ private:
 
     void resetGain() noexcept;
     void storeHistory (const float* const* audio, int numChannels, int start, int length) noexcept;
-    void detectPeaks (const float* const* audio, int numChannels, int start, int length, float threshold,
-                      float* peaks) noexcept;
+    void detectPeaks (const float* const* audio, int numChannels, int start, int length, float peaks[]) noexcept;
     float followGain (const float* peaks, int length, float threshold, float* gains) noexcept;
     void delayAndApply (float* const* audio, int numChannels, int start, int length, const float* gains) noexcept;
 
@@ -71,7 +70,9 @@ private:
 
     // Taps by tap index then branch, so one history sample meets all eight branches at once.
     alignas (32) float taps[kTruePeakTaps][kTruePeakPhases] {};
-    double tapMagnitudeBound = 1.0; // largest sum of |taps| over the branches
+    float tapPeaks[kTruePeakTaps] {}; // largest |tap| of each tap index over the branches
+    double tapMagnitudeBound = 1.0;   // largest sum of |taps| over the branches
+    float peakThreshold = 1.0f;       // the block's ceiling less the margin
 
     std::vector<float> delayLines[2];
     // Each history holds its 24 samples twice, newest first from historyPosition, so the
