@@ -1,10 +1,17 @@
 #pragma once
 
+#include "dsp/TruePeakKernel.h"
+
+#include <array>
+#include <cstdint>
 #include <vector>
 
 namespace dsp
 {
-// True-peak limiter with a 1 ms lookahead at the host rate. Its delay always runs, so
+// True-peak limiter with a 1 ms lookahead at the host rate. It detects the 8x interpolated
+// peak, holds the deepest gain of the last lookahead + 3 samples, attacks at once, releases
+// over 100 ms and smooths the result with a moving average as long as the lookahead, so
+// the gain is fully down when the peak leaves the delay. Its delay always runs, so
 // switching it never moves the audio in time.
 class TruePeakLimiter
 {
@@ -27,11 +34,58 @@ public:
     int getDelay() const noexcept { return delay; }
 
 private:
+    static constexpr int kChunk = 64;
+    static constexpr int kResumInterval = 4096;
+
+    // The deepest target gain of the last `window` samples, kept as a deque of the
+    // candidates that can still become the minimum: O(1) per sample on average.
+    struct SlidingMinimum
+    {
+        std::vector<float> values;
+        std::vector<std::uint32_t> times;
+        int mask = 0;
+        int head = 0;
+        int size = 0;
+        std::uint32_t window = 1;
+        std::uint32_t clock = 0;
+
+        void prepare (int windowLength);
+        void clear() noexcept { head = size = 0; }
+        float push (float value) noexcept;
+    };
+
+    void resetGain() noexcept;
+    void storeHistory (const float* const* audio, int numChannels, int start, int length) noexcept;
+    void detectPeaks (const float* const* audio, int numChannels, int start, int length, float peaks[]) noexcept;
+    float followGain (const float* peaks, int length, float threshold, float* gains) noexcept;
+    void delayAndApply (float* const* audio, int numChannels, int start, int length, const float* gains) noexcept;
+
     int lookahead = 1;
+    int minWindow = 4;
+    int averageWindow = 2;
     int delay = 14;
     int delayLength = 15;
     int channels = 2;
-    int delayWriteIndex = 0;
+    float releaseCoeff = 1.0f;
+
+    // Taps by tap index then branch, so one history sample meets all eight branches at once.
+    alignas (32) float taps[kTruePeakTaps][kTruePeakPhases] {};
+    float tapPeaks[kTruePeakTaps] {}; // largest |tap| of each tap index over the branches
+    double tapMagnitudeBound = 1.0;   // largest sum of |taps| over the branches
+    float peakThreshold = 1.0f;       // the block's ceiling less the margin
+
     std::vector<float> delayLines[2];
+    // Each history holds its 24 samples twice, newest first from historyPosition, so the
+    // window is always contiguous.
+    alignas (32) float histories[2][2 * kTruePeakTaps] {};
+    SlidingMinimum slidingMin;
+    std::vector<float> averageRing;
+    double averageSum = 2.0;
+    float smoothedGain = 1.0f;
+    int delayWriteIndex = 0;
+    int historyPosition = 0;
+    int averageIndex = 0;
+    int resumCounter = 0;
+    bool wasOn = false;
 };
 } // namespace dsp

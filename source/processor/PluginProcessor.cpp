@@ -26,6 +26,7 @@ DualCompProcessor::DualCompProcessor()
     upsamplerKey[1] = makeOversampler (2);
 
     raw.bind (parameters);
+    outputSection.collectFingerprintSources (parameters);
 }
 
 DualCompProcessor::~DualCompProcessor() = default;
@@ -156,6 +157,7 @@ void DualCompProcessor::growBuffers (int numSamples)
 
     drySignal.setSize (2, 4 * numSamples, true, true, true);
     routingGain.resize ((size_t) (4 * numSamples), 1.0f);
+    outputSection.gainRamp.resize ((size_t) (4 * numSamples), 1.0f);
 }
 
 juce::AudioProcessorEditor* DualCompProcessor::createEditor()

@@ -34,4 +34,12 @@ struct EngineProbe
         p.keyOffset = offset;
     }
     void runRouting (juce::AudioBuffer<float>& working) { p.runRouting (working); }
+
+    // Output section, callable on a working buffer of the test's own making.
+    OutputState& output() { return p.outputSection; }
+    juce::AudioBuffer<float>& drySignal() { return p.drySignal; }
+    void measureInputAndCopyDry (juce::AudioBuffer<float>& working) { p.measureInputAndCopyDry (working); }
+    void finishOutputSection (juce::AudioBuffer<float>& working) { p.finishOutputSection (working); }
+    void setBlockHadRoutingDip (bool dip) { p.blockHadRoutingDip = dip; }
+    dsp::TruePeakLimiter& limiter() { return p.limiter; }
 };

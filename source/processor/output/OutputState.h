@@ -1,7 +1,64 @@
 #pragma once
 
-// Volume match and output gain.
+#include <atomic>
+#include <vector>
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+// Volume match and output gain: the make-up gain learnt for a few seconds after every
+// change of sound, its on/off blend, and the output gain reached at the last block's end.
 struct OutputState
 {
-    void setRate (double /*processingRate*/) noexcept {}
+    // Below about -70.5 dB the match learns nothing.
+    static constexpr float kSilencePower = 9.000001e-08f;
+    static constexpr float kLearnSeconds = 3.0f;
+    static constexpr float kMinMatchGain = 0.25f;
+    static constexpr float kMaxMatchGain = 4.0f;
+
+    float matchGain = 1.0f;
+    float matchInPower = 0.0f;
+    float matchOutPower = 0.0f;
+    float matchLearnLeft = 0.0f;
+    float matchBlend = 0.0f;
+    float matchRate = 88200.0f;
+    float outputGainApplied = 1.0f;
+    double soundFingerprint = 0.0;
+    bool volumeMatchWasOn = false;
+
+    // What the block read before the chain, for the step after it.
+    float blockMix = 100.0f;
+    bool blockVolumeMatch = false;
+    bool blockMeasured = false;
+    double blockInputPower = 0.0;
+
+    // Raw values of every parameter that shapes the sound, in parameter order.
+    std::vector<const std::atomic<float>*> fingerprintSources;
+
+    // Per-sample gains of the output ramp, as long as the largest working block.
+    std::vector<float> gainRamp;
+
+    // Allocates: construction only.
+    void collectFingerprintSources (juce::AudioProcessorValueTreeState& tree);
+
+    // Learning starts over from unity.
+    void resetMatch() noexcept
+    {
+        matchGain = 1.0f;
+        matchInPower = matchOutPower = 0.0f;
+        restartLearning();
+    }
+
+    void restartLearning() noexcept { matchLearnLeft = kLearnSeconds * matchRate; }
+
+    // A new processing rate invalidates what was learnt.
+    void setRate (double processingRate) noexcept
+    {
+        matchRate = (float) processingRate;
+        resetMatch();
+    }
 };
+
+// Weighted sum of the sound-shaping parameter values: the golden-ratio weights make a
+// change of any one of them move the sum. Weights that would grow past a million are
+// folded back down to just above one.
+double soundFingerprintOf (const std::vector<const std::atomic<float>*>& sources) noexcept;

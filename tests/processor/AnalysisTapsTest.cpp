@@ -1,0 +1,64 @@
+#include "support/EngineProbe.h"
+#include "support/Render.h"
+
+#include <gtest/gtest.h>
+
+TEST (AnalysisTaps, LimiterMeterIsZeroWhileOffAndFollowsTheDeepestReduction)
+{
+    DualCompProcessor p;
+    test::setParam (p, ParamID::LIMIT_CEIL, -12.0f);
+    test::prepare (p, 48000.0, 512);
+
+    // A tone twice as loud as the ceiling allows, margin included.
+    const float ceiling = (float) std::pow (10.0, -12.0 / 20.0) * dsp::TruePeakLimiter::kMarginLin;
+    const auto loud = test::dual (test::sine (997.0, 48000.0, 48000, 2.0 * ceiling));
+
+    std::vector<float> readings;
+    test::process (p, loud, 512, nullptr, [&] (int) { readings.push_back (p.limiterGrMeter.load()); });
+    for (float reading : readings)
+        ASSERT_EQ (reading, 0.0f);
+
+    test::setParam (p, ParamID::LIMIT_ON, 1.0f);
+    test::process (p, loud);
+    EXPECT_NEAR (p.limiterGrMeter.load(), -6.02f, 0.05f);
+}
+
+TEST (AnalysisTaps, LimiterMeterIsFlooredAtMinusEighty)
+{
+    DualCompProcessor p;
+    test::setParam (p, ParamID::LIMIT_ON, 1.0f);
+    test::setParam (p, ParamID::LIMIT_CEIL, -24.0f);
+    test::setParam (p, ParamID::INPUT, 24.0f);
+    test::prepare (p, 48000.0, 512, false, true);
+    // Far beyond: the oversampled path clips nothing, so the reduction would pass 80 dB.
+    test::process (p, test::dual (test::constant (1.0e4f, 4800)));
+    EXPECT_FLOAT_EQ (p.limiterGrMeter.load(), -80.0f);
+}
+
+TEST (AnalysisTaps, OneCallOfSixHundredSamplesWrapsTheRingOnce)
+{
+    dsp::ScopeRing<1> ring;
+    const int counterBefore = ring.blockCounter.load();
+    dsp::ScopeRing<1>::Writer writer (ring);
+    for (int i = 0; i < 600; ++i)
+        writer.push ((float) i);
+    EXPECT_EQ (ring.writeIndex.load(), 0); // nothing is published before the call ends
+    writer.publish();
+
+    EXPECT_EQ (ring.writeIndex.load(), 88);
+    EXPECT_EQ (ring.blockCounter.load(), counterBefore + 1);
+    EXPECT_EQ (ring.read (0, 87), 599.0f);
+    EXPECT_EQ (ring.read (0, 88), 88.0f); // the oldest survivor
+}
+
+TEST (AnalysisTaps, SidechainFlagFollowsTheKeyBus)
+{
+    for (bool withKey : { false, true })
+    {
+        DualCompProcessor p;
+        test::prepare (p, 48000.0, 512, withKey);
+        const auto silence = test::dual (test::constant (0.0f, 512));
+        test::process (p, silence, 512, withKey ? &silence : nullptr);
+        EXPECT_EQ (p.sidechainConnected.load(), withKey);
+    }
+}
