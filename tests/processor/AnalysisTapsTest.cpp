@@ -29,6 +29,7 @@ TEST (AnalysisTaps, LimiterMeterIsFlooredAtMinusEighty)
     test::setParam (p, ParamID::LIMIT_ON, 1.0f);
     test::setParam (p, ParamID::LIMIT_CEIL, -24.0f);
     test::setParam (p, ParamID::INPUT, 24.0f);
+    test::setParam (p, ParamID::OPTO_BYPASS, 1.0f); // the opto would tame the level first
     test::prepare (p, 48000.0, 512, false, true);
     // Far beyond: the oversampled path clips nothing, so the reduction would pass 80 dB.
     test::process (p, test::dual (test::constant (1.0e4f, 4800)));

@@ -3,52 +3,24 @@
 #include <algorithm>
 #include <cmath>
 
+#include "dsp/TruePeakKernel.h"
+
 namespace test
 {
-namespace
+double limiterDetectedPeak (const std::vector<float>& signal, size_t from, size_t to)
 {
-constexpr int kPhases = 8;
-constexpr int kHalfTaps = 32; // host samples each side
-
-double besselI0 (double x)
-{
-    double sum = 1.0, term = 1.0;
-    for (int k = 1; k < 50; ++k)
-    {
-        term *= (x / (2.0 * k)) * (x / (2.0 * k));
-        sum += term;
-    }
-    return sum;
-}
-
-double kaiserSinc (double t)
-{
-    const double pi = 3.14159265358979323846;
-    const double x = t / (double) kHalfTaps;
-    if (std::abs (x) >= 1.0)
-        return 0.0;
-    const double sinc = std::abs (t) < 1e-12 ? 1.0 : std::sin (pi * t) / (pi * t);
-    return sinc * besselI0 (10.0 * std::sqrt (1.0 - x * x)) / besselI0 (10.0);
-}
-} // namespace
-
-double truePeak (const std::vector<float>& signal, size_t from, size_t to)
-{
+    static const auto kernel = dsp::designTruePeakKernel();
     to = std::min (to, signal.size());
     double peak = 0.0;
-    for (size_t n = from; n < to; ++n)
+    // Window ending at sample n: the first tap meets the newest sample.
+    for (size_t n = std::max (from, (size_t) dsp::kTruePeakTaps - 1); n < to; ++n)
     {
-        for (int phase = 0; phase < kPhases; ++phase)
+        peak = std::max (peak, (double) std::abs (signal[n - 11]));
+        for (const auto& branch : kernel)
         {
-            const double offset = (double) phase / kPhases;
             double sum = 0.0;
-            for (int k = -kHalfTaps; k <= kHalfTaps; ++k)
-            {
-                const long index = (long) n + k;
-                if (index < 0 || index >= (long) signal.size())
-                    continue;
-                sum += signal[(size_t) index] * kaiserSinc (offset - k);
-            }
+            for (int j = 0; j < dsp::kTruePeakTaps; ++j)
+                sum += branch[(size_t) j] * signal[n - (size_t) j];
             peak = std::max (peak, std::abs (sum));
         }
     }

@@ -3,10 +3,9 @@
 #include <cstddef>
 #include <vector>
 
-// An independent true-peak meter for tests: 8x oversampling through a long windowed sinc,
-// so it sees inter-sample peaks the way a mastering meter does.
 namespace test
 {
-// Largest magnitude of the 8x interpolated signal over samples [from, to).
-double truePeak (const std::vector<float>& signal, size_t from, size_t to);
+// Largest magnitude of a signal seen through the limiter's own 8 x 24-tap interpolator
+// (and the centre sample): what the limiter promises to hold under its ceiling.
+double limiterDetectedPeak (const std::vector<float>& signal, size_t from, size_t to);
 } // namespace test

@@ -1,0 +1,30 @@
+// libFuzzer entry point for the state restore (built with -DHALCYRA_FUZZ=ON and clang).
+#include <cstdio>
+#include <cstdlib>
+
+#include <juce_events/juce_events.h>
+
+#include "fuzz/StateInvariants.h"
+#include "processor/PluginProcessor.h"
+
+extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
+{
+    static juce::ScopedJuceInitialiser_GUI framework;
+    static DualCompProcessor processor;
+    static juce::MemoryBlock defaults = []
+    {
+        juce::MemoryBlock blob;
+        processor.getStateInformation (blob);
+        return blob;
+    }();
+
+    // Every input starts from the same state, so a finding replays alone.
+    processor.setStateInformation (defaults.getData(), (int) defaults.getSize());
+    const auto problem = test::checkStateBlob (processor, data, size);
+    if (! problem.empty())
+    {
+        std::fprintf (stderr, "state invariant broken: %s\n", problem.c_str());
+        std::abort();
+    }
+    return 0;
+}
