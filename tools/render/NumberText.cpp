@@ -1,5 +1,7 @@
 #include "NumberText.h"
 
+#include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -32,4 +34,16 @@ std::string shortest (T value, int maxDigits)
 
 std::string shortestText (float value) { return shortest (value, 9); }
 std::string shortestText (double value) { return shortest (value, 17); }
+bool parseFiniteNumber (const std::string& text, double& out)
+{
+    if (text.empty() || std::isspace ((unsigned char) text.front()))
+        return false;
+    errno = 0;
+    char* end = nullptr;
+    const double value = std::strtod (text.c_str(), &end);
+    if (errno != 0 || end != text.c_str() + text.size() || ! std::isfinite (value))
+        return false;
+    out = value;
+    return true;
+}
 } // namespace render

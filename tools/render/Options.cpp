@@ -1,5 +1,7 @@
 #include "Options.h"
 
+#include "NumberText.h"
+
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -50,19 +52,6 @@ const OptionSpec* findSpec (const std::string& name)
     return nullptr;
 }
 
-// A finite decimal number and nothing else ("3", "-2.5", "1e3").
-bool parseNumber (const std::string& text, double& out)
-{
-    if (text.empty() || std::isspace ((unsigned char) text.front()))
-        return false;
-    errno = 0;
-    char* end = nullptr;
-    const double value = std::strtod (text.c_str(), &end);
-    if (errno != 0 || end != text.c_str() + text.size() || ! std::isfinite (value))
-        return false;
-    out = value;
-    return true;
-}
 
 bool parseWholeNumber (const std::string& text, long long& out)
 {
@@ -117,7 +106,7 @@ std::string applyValue (Options& o, const std::string& name, const std::string& 
         Automation a;
         if (colon == std::string::npos || ! splitAssignment (value.substr (colon + 1), a.change))
             return "--automate takes SECONDS:ID=VALUE, not " + quoted (value);
-        if (! parseNumber (value.substr (0, colon), a.seconds) || a.seconds < 0.0)
+        if (! parseFiniteNumber (value.substr (0, colon), a.seconds) || a.seconds < 0.0)
             return "--automate needs a time of 0 seconds or more before ':', not " + quoted (value.substr (0, colon));
         o.automations.push_back (a);
     }
@@ -131,12 +120,12 @@ std::string applyValue (Options& o, const std::string& name, const std::string& 
     }
     else if (name == "--rate")
     {
-        if (! parseNumber (value, o.rate) || o.rate < kMinRate || o.rate > kMaxRate)
+        if (! parseFiniteNumber (value, o.rate) || o.rate < kMinRate || o.rate > kMaxRate)
             return "--rate takes a sample rate in Hz from 8000 to 384000, not " + quoted (value);
     }
     else if (name == "--seconds")
     {
-        if (! parseNumber (value, o.seconds) || o.seconds < 0.01 || o.seconds > kMaxBenchSeconds)
+        if (! parseFiniteNumber (value, o.seconds) || o.seconds < 0.01 || o.seconds > kMaxBenchSeconds)
             return "--seconds takes a duration from 0.01 to 3600 seconds, not " + quoted (value);
     }
     else

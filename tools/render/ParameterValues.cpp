@@ -12,18 +12,6 @@ namespace render
 {
 namespace
 {
-bool parseFiniteNumber (const std::string& text, double& out)
-{
-    if (text.empty() || std::isspace ((unsigned char) text.front()))
-        return false;
-    errno = 0;
-    char* end = nullptr;
-    const double value = std::strtod (text.c_str(), &end);
-    if (errno != 0 || end != text.c_str() + text.size() || ! std::isfinite (value))
-        return false;
-    out = value;
-    return true;
-}
 
 std::string rangeText (float start, float end) { return shortestText (start) + " to " + shortestText (end); }
 
