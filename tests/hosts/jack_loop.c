@@ -26,6 +26,7 @@
 
 #define NUM_CHANNELS 2
 #define START_AHEAD_PERIODS 4
+#define OPEN_ATTEMPTS 10
 
 static float* playSamples;
 static size_t playFrames;
@@ -131,11 +132,18 @@ static jack_client_t* openClient (const char* baseName, const char* suffix)
 {
     char name[128];
     snprintf (name, sizeof name, "%s_%s", baseName, suffix);
-    jack_status_t status;
-    jack_client_t* client = jack_client_open (name, JackNoStartServer | JackUseExactName, &status);
-    if (client == NULL)
-        fprintf (stderr, "cannot open JACK client %s (status 0x%x)\n", name, (unsigned) status);
-    return client;
+    jack_status_t status = 0;
+    /* Servers started side by side share libjack's registry; an open that races
+       another server's clients fails once and then succeeds. */
+    for (int attempt = 0; attempt < OPEN_ATTEMPTS; ++attempt)
+    {
+        jack_client_t* client = jack_client_open (name, JackNoStartServer | JackUseExactName, &status);
+        if (client != NULL)
+            return client;
+        usleep (200000);
+    }
+    fprintf (stderr, "cannot open JACK client %s (status 0x%x)\n", name, (unsigned) status);
+    return NULL;
 }
 
 static int registerPorts (jack_client_t* client, jack_port_t** ports, const char* prefix, unsigned long flags)
