@@ -9,14 +9,17 @@
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
-    static juce::ScopedJuceInitialiser_GUI framework;
-    static DualCompProcessor processor;
-    static juce::MemoryBlock defaults = []
+    // Made once and never torn down: the fuzzer exits without unwinding, and the
+    // framework's shutdown order is not ours to race.
+    static auto* framework = new juce::ScopedJuceInitialiser_GUI();
+    static auto& processor = *new DualCompProcessor();
+    static const juce::MemoryBlock defaults = []
     {
         juce::MemoryBlock blob;
         processor.getStateInformation (blob);
         return blob;
     }();
+    (void) framework;
 
     // Every input starts from the same state, so a finding replays alone.
     processor.setStateInformation (defaults.getData(), (int) defaults.getSize());

@@ -3,7 +3,7 @@
 void DualCompProcessor::runChain (juce::AudioBuffer<float>& buffer, int routingIndex)
 {
     using StageFunction = void (DualCompProcessor::*) (juce::AudioBuffer<float>&);
-    static constexpr StageFunction funcs[kNumStages] {
+    static constexpr std::array<StageFunction, kNumStages> funcs {
         &DualCompProcessor::processSaturation,
         &DualCompProcessor::processFETCompressor,
         &DualCompProcessor::processOptoCompressor,
@@ -12,7 +12,7 @@ void DualCompProcessor::runChain (juce::AudioBuffer<float>& buffer, int routingI
     };
 
     for (int stage : dsp::decodeRouting (routingIndex))
-        (this->*funcs[stage]) (buffer);
+        (this->*funcs[(size_t) stage]) (buffer);
 }
 
 void DualCompProcessor::runRouting (juce::AudioBuffer<float>& working)

@@ -660,7 +660,10 @@ def test_standalone(args, work, env, procs):
     # client would hold up the synchronous server.
     app.close_window()
 
-    state_args = ["--preset", str(COMPRESSING_PRESET), "--set", f"INPUT={INPUT_CUT_DB:g}"]
+    # Fully wet, with the FET's make-up taken back: the louder channel is squeezed by the
+    # FET and both come out lower than they went in.
+    state_args = ["--preset", str(COMPRESSING_PRESET), "--set", f"INPUT={INPUT_CUT_DB:g}",
+                  "--set", "MIX=100", "--set", "FET_OUTPUT=-12"]
     state_text, raw, rendered = states.make("compressing", state_args, loop.played)
     _, predicted, _ = measure(loop.played, rendered)
     print(f"offline through the same processor: level {predicted[0]:+.3f}/{predicted[1]:+.3f} dB")
