@@ -272,7 +272,15 @@ class Loop:
     def through(self, inputs, outputs, what, attempts=4):
         """Measures the host; a capture broken by xruns (a loaded machine) is repeated."""
         for attempt in range(1, attempts + 1):
-            recorded, xruns = self._capture(inputs, outputs, what)
+            try:
+                recorded, xruns = self._capture(inputs, outputs, what)
+            except Failure as failure:
+                # A player that JACK never ran (a stalled cycle on a loaded machine) is
+                # tried again like a capture broken by xruns.
+                if attempt == attempts:
+                    raise
+                print(f"{what}: {failure}; attempt {attempt} of {attempts}")
+                continue
             if xruns == 0:
                 break
             print(f"{what}: {xruns} xrun(s) while capturing, attempt {attempt} of {attempts}")
@@ -289,19 +297,23 @@ class Loop:
         proc = self.procs.start(name, [self.tool, name, str(self.play_file), str(TOTAL_FRAMES + MAX_DELAY),
                                        str(out_file), "30"],
                                 stdin=subprocess.PIPE, stdout=subprocess.PIPE)
-        reader = LineReader(proc.stdout)
-        reader.collect(lambda line: line == "ready", 1, 30, f"the player for {what}")
-        for ch in range(2):
-            self.jack.connect(f"{name}_play:out_{ch + 1}", inputs[ch])
-            self.jack.connect(outputs[ch], f"{name}_rec:in_{ch + 1}")
-        proc.stdin.write(b"go\n")
-        proc.stdin.flush()
         try:
-            code = proc.wait(60)
-        except subprocess.TimeoutExpired:
-            raise Failure(f"the player for {what} did not finish")
-        if code != 0:
-            raise Failure(f"the player for {what} failed; see {self.work}/logs/{name}.log")
+            reader = LineReader(proc.stdout)
+            reader.collect(lambda line: line == "ready", 1, 30, f"the player for {what}")
+            for ch in range(2):
+                self.jack.connect(f"{name}_play:out_{ch + 1}", inputs[ch])
+                self.jack.connect(outputs[ch], f"{name}_rec:in_{ch + 1}")
+            proc.stdin.write(b"go\n")
+            proc.stdin.flush()
+            try:
+                code = proc.wait(60)
+            except subprocess.TimeoutExpired:
+                raise Failure(f"the player for {what} did not finish")
+            if code != 0:
+                raise Failure(f"the player for {what} failed; see {self.work}/logs/{name}.log")
+        except Failure:
+            self.procs.stop(proc)
+            raise
         report = reader.collect(lambda line: line.startswith("xruns "), 1, 5, "the player's xrun count")
         return np.fromfile(out_file, np.float32).reshape(-1, 2), int(report[0].split()[1])
 
@@ -383,7 +395,9 @@ class States:
 def start_xvfb(procs, work):
     read_end, write_end = os.pipe()
     # No key autorepeat: on a loaded machine a late key release would type a key twice.
-    procs.start("xvfb", ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1600x1000x24", "-nolisten", "tcp",
+    # Tall enough for jalv.gtk3 to show all 41 rows unscrolled, so a row is always at
+    # the same place.
+    procs.start("xvfb", ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1600x2000x24", "-nolisten", "tcp",
                          "-ardelay", "60000"],
                 pass_fds=(write_end,))
     os.close(write_end)
