@@ -18,7 +18,7 @@ enum ModeMask : unsigned
     inBench = 1u << 2
 };
 
-struct OptionSpec
+struct OptionRule
 {
     const char* name;
     bool takesValue;
@@ -26,7 +26,7 @@ struct OptionSpec
     unsigned modes;
 };
 
-const OptionSpec kOptionSpecs[] {
+const OptionRule kOptionRules[] {
     { "--info", false, false, inInfo },
     { "--bench", false, false, inBench },
     { "--help", false, false, inRender | inInfo | inBench },
@@ -44,11 +44,11 @@ const OptionSpec kOptionSpecs[] {
     { "--json", false, false, inBench },
 };
 
-const OptionSpec* findSpec (const std::string& name)
+const OptionRule* findRule (const std::string& name)
 {
-    for (const auto& spec : kOptionSpecs)
-        if (name == spec.name)
-            return &spec;
+    for (const auto& rule : kOptionRules)
+        if (name == rule.name)
+            return &rule;
     return nullptr;
 }
 
@@ -188,20 +188,20 @@ ParsedOptions parseOptions (const std::vector<std::string>& args)
             hasInlineValue = true;
         }
 
-        const auto* spec = findSpec (name);
-        if (spec == nullptr)
+        const auto* rule = findRule (name);
+        if (rule == nullptr)
         {
             result.error = "unknown option " + name + " (see --help)";
             return result;
         }
-        if (! spec->repeatable && ! seen.insert (name).second)
+        if (! rule->repeatable && ! seen.insert (name).second)
         {
             result.error = name + " is given more than once";
             return result;
         }
         given.push_back (name);
 
-        if (! spec->takesValue)
+        if (! rule->takesValue)
         {
             if (hasInlineValue)
             {
@@ -247,7 +247,7 @@ ParsedOptions parseOptions (const std::vector<std::string>& args)
     }
 
     for (const auto& name : given)
-        if ((findSpec (name)->modes & maskFor (o.mode)) == 0)
+        if ((findRule (name)->modes & maskFor (o.mode)) == 0)
         {
             result.error = name + (o.mode == Mode::render ? std::string (" is used only with --info or --bench")
                                                           : std::string (" cannot be used with ") + modeOption (o.mode));
