@@ -15,7 +15,7 @@ double limiterDetectedPeak (const std::vector<float>& signal, size_t from, size_
     // Window ending at sample n: the first tap meets the newest sample.
     for (size_t n = std::max (from, (size_t) dsp::kTruePeakTaps - 1); n < to; ++n)
     {
-        peak = std::max (peak, (double) std::abs (signal[n - 11]));
+        peak = std::max (peak, (double) std::abs (signal[n - 12])); // the centre of the window
         for (const auto& branch : kernel)
         {
             double sum = 0.0;
