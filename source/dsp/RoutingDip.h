@@ -18,24 +18,24 @@ struct RoutingDip
 
     int routingIndex = kDefaultRoutingIndex;
     int routingTarget = kDefaultRoutingIndex;
-    int fadeLength = 1;
-    int fadePosition = 1;
+    int routingFadeLength = 1;
+    int routingFadePosition = 1;
 
-    bool isSteady() const noexcept { return routingIndex == routingTarget && fadePosition == fadeLength; }
+    bool isSteady() const noexcept { return routingIndex == routingTarget && routingFadePosition == routingFadeLength; }
 
     // Adopt an order at once, at full level.
     void jumpTo (int index) noexcept
     {
         routingIndex = routingTarget = index;
-        fadePosition = fadeLength;
+        routingFadePosition = routingFadeLength;
     }
 
     void setRate (double processingRate) noexcept
     {
         const int newLength = rampLength (kSeconds, processingRate);
-        const double scaled = std::round ((double) newLength * (double) fadePosition / (double) fadeLength);
-        fadePosition = (int) std::clamp (scaled, 0.0, (double) newLength);
-        fadeLength = newLength;
+        const double scaled = std::round ((double) newLength * (double) routingFadePosition / (double) routingFadeLength);
+        routingFadePosition = (int) std::clamp (scaled, 0.0, (double) newLength);
+        routingFadeLength = newLength;
     }
 
     // Walks numSamples samples in segments of one order each. For every segment it fills
@@ -43,14 +43,14 @@ struct RoutingDip
     template <typename RunSegment>
     void walk (int numSamples, float* gains, RunSegment&& runSegment)
     {
-        const int L = fadeLength;
+        const int L = routingFadeLength;
         const float invLength = 1.0f / (float) L;
         int start = 0;
 
         while (start < numSamples)
         {
             const int rest = numSamples - start;
-            int p = fadePosition;
+            int p = routingFadePosition;
             int length = rest;
 
             if (p == 0 && routingIndex != routingTarget)
@@ -80,7 +80,7 @@ struct RoutingDip
                 }
             }
 
-            fadePosition = p;
+            routingFadePosition = p;
             runSegment (start, length, routingIndex);
             start += length;
         }

@@ -42,7 +42,7 @@ struct DipRun
 TEST (RoutingDip, FallsToSilenceAndRisesAgainWithinTenMillisecondsEachWay)
 {
     DipRun run (88200.0);
-    ASSERT_EQ (run.dip.fadeLength, 882);
+    ASSERT_EQ (run.dip.routingFadeLength, 882);
     run.dip.routingTarget = 0;
     for (int b = 0; b < 10; ++b)
         run.block (256);
@@ -121,12 +121,12 @@ TEST (RoutingDip, RateChangeKeepsTheDipAtTheSameFraction)
 {
     dsp::RoutingDip dip;
     dip.setRate (88200.0);
-    dip.fadePosition = 441;
+    dip.routingFadePosition = 441;
     dip.setRate (176400.0);
-    EXPECT_EQ (dip.fadeLength, 1764);
-    EXPECT_EQ (dip.fadePosition, 882);
+    EXPECT_EQ (dip.routingFadeLength, 1764);
+    EXPECT_EQ (dip.routingFadePosition, 882);
 
     dip.setRate (std::numeric_limits<double>::quiet_NaN());
-    EXPECT_EQ (dip.fadeLength, 1);
-    EXPECT_LE (dip.fadePosition, 1);
+    EXPECT_EQ (dip.routingFadeLength, 1);
+    EXPECT_LE (dip.routingFadePosition, 1);
 }
