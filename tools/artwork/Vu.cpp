@@ -1,6 +1,8 @@
 #include "Families.h"
 #include "Materials.h"
 
+#include "displays/VuScale.h"
+
 #include <cmath>
 
 namespace art
@@ -13,30 +15,10 @@ namespace
     const juce::Point<float> kPivot (84.9f, 119.75f);
     const juce::Point<float> kFaceOrigin (9.0f, 9.0f);
 
-    // The meter's scale, gain reduction in dB to needle degrees from vertical. The printed
-    // marks must sit exactly where the needle points for each value.
-    struct ScalePoint
-    {
-        float db, degrees;
-    };
-    constexpr ScalePoint kScale[] = { { -20.0f, -45.0f }, { -10.0f, -30.0f }, { -7.0f, -20.0f }, { -5.0f, -11.0f },
-                                      { -3.0f, 0.0f },    { -2.0f, 7.0f },    { -1.0f, 15.0f },  { 0.0f, 23.0f },
-                                      { 1.0f, 30.0f },    { 2.0f, 36.0f },    { 3.0f, 42.0f } };
-
-    float degreesFor (float db)
-    {
-        for (size_t i = 1; i < std::size (kScale); ++i)
-            if (db <= kScale[i].db)
-            {
-                const auto t = (db - kScale[i - 1].db) / (kScale[i].db - kScale[i - 1].db);
-                return kScale[i - 1].degrees + t * (kScale[i].degrees - kScale[i - 1].degrees);
-            }
-        return kScale[std::size (kScale) - 1].degrees;
-    }
-
+    // The printed marks sit exactly where the meter's needle points for each value.
     juce::Point<float> onArc (float db, float radius)
     {
-        const auto a = degreesFor (db) * kPi / 180.0f;
+        const auto a = ui::vuScaleDegrees (db) * kPi / 180.0f;
         return kPivot - kFaceOrigin + juce::Point<float> (std::sin (a), -std::cos (a)) * radius;
     }
 
@@ -44,8 +26,8 @@ namespace
     {
         juce::Path p;
         const auto centre = kPivot - kFaceOrigin;
-        p.addCentredArc (centre.x, centre.y, radius, radius, 0.0f, degreesFor (fromDb) * kPi / 180.0f,
-                         degreesFor (toDb) * kPi / 180.0f, true);
+        p.addCentredArc (centre.x, centre.y, radius, radius, 0.0f, ui::vuScaleDegrees (fromDb) * kPi / 180.0f,
+                         ui::vuScaleDegrees (toDb) * kPi / 180.0f, true);
         return p;
     }
 
@@ -102,7 +84,7 @@ void paintVuFace (juce::Graphics& g, VuFace face)
     // Numbered marks: long ticks and their figures.
     const juce::Font figures = juce::Font (juce::Font::getDefaultSansSerifFontName(), 7.6f, juce::Font::bold).withHorizontalScale (0.92f);
     g.setFont (figures);
-    for (const auto& point : kScale)
+    for (const auto& point : ui::kVuScaleMarks)
     {
         const auto red = point.db > 0.0f;
         g.setColour (red ? kRed : kInk);
