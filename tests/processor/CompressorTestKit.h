@@ -63,6 +63,33 @@ inline void callInBlocks (DualCompProcessor& p, StageCall stage, juce::AudioBuff
     }
 }
 
+// A processor with only one compressor in circuit, prepared at 48 kHz (96 kHz inside),
+// whose stage is called directly.
+struct StageRig
+{
+    DualCompProcessor p;
+    EngineProbe probe { p };
+    int stage;
+
+    StageRig (int stageIndex, const std::function<void (DualCompProcessor&)>& configure, bool withKey)
+        : stage (stageIndex)
+    {
+        isolate (p, stage);
+        if (configure)
+            configure (p);
+        test::prepare (p, kHostRate, kHostBlock, withKey);
+    }
+
+    test::Stereo call (const test::Stereo& in, int channels = 2, int block = 1024)
+    {
+        auto buffer = toBuffer (in, channels);
+        callInBlocks (p, stage == kFetStage ? kFet : kOpto, buffer, block);
+        return fromBuffer (buffer);
+    }
+
+    float meter() const { return (stage == kFetStage ? p.fetGrMeter : p.optoGrMeter).load(); }
+};
+
 // A square whose edges are rounded enough that oversampling does not overshoot 1.
 inline test::Signal roundedSquare (double frequency, double rate, int n, double amplitude = 1.0)
 {

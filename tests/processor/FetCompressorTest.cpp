@@ -9,28 +9,10 @@ using test::setParam;
 
 namespace
 {
-// A processor with only the FET in circuit, prepared at 48 kHz (96 kHz inside).
-struct FetRig
+struct FetRig : comp::StageRig
 {
-    DualCompProcessor p;
-    EngineProbe probe { p };
-
     explicit FetRig (const std::function<void (DualCompProcessor&)>& configure = {}, bool withKey = false)
-    {
-        isolate (p, kFetStage);
-        if (configure)
-            configure (p);
-        test::prepare (p, kHostRate, kHostBlock, withKey);
-    }
-
-    test::Stereo call (const test::Stereo& in, int channels = 2, int block = 1024)
-    {
-        auto buffer = toBuffer (in, channels);
-        callInBlocks (p, kFet, buffer, block);
-        return fromBuffer (buffer);
-    }
-
-    float meter() const { return p.fetGrMeter.load(); }
+        : StageRig (kFetStage, configure, withKey) {}
 };
 
 // Peak of a signal once it has been through the 2x oversampler the pipeline uses.

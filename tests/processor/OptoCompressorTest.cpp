@@ -9,28 +9,10 @@ using test::setParam;
 
 namespace
 {
-// A processor with only the opto in circuit, prepared at 48 kHz (96 kHz inside).
-struct OptoRig
+struct OptoRig : comp::StageRig
 {
-    DualCompProcessor p;
-    EngineProbe probe { p };
-
     explicit OptoRig (const std::function<void (DualCompProcessor&)>& configure = {}, bool withKey = false)
-    {
-        isolate (p, kOptoStage);
-        if (configure)
-            configure (p);
-        test::prepare (p, kHostRate, kHostBlock, withKey);
-    }
-
-    test::Stereo call (const test::Stereo& in, int channels = 2, int block = 1024)
-    {
-        auto buffer = toBuffer (in, channels);
-        callInBlocks (p, kOpto, buffer, block);
-        return fromBuffer (buffer);
-    }
-
-    float meter() const { return p.optoGrMeter.load(); }
+        : StageRig (kOptoStage, configure, withKey) {}
 };
 
 test::Signal negate (const test::Signal& s)
