@@ -1,0 +1,160 @@
+#include "displays/RenderedVUMeter.h"
+
+#include <cmath>
+
+#include "lookandfeel/Unplugged.h"
+
+namespace
+{
+constexpr float kDegreesToRadians = 0.01745329f;
+}
+
+RenderedVUMeter::RenderedVUMeter (ui::Assets& a, juce::String faceName)
+    : assets (a),
+      housing (a.indexOf ("vu.housing")),
+      face (a.indexOf (faceName)),
+      glass (a.indexOf ("vu.glass"))
+{
+    setInterceptsMouseClicks (false, false);
+}
+
+void RenderedVUMeter::setTargetAngle (double degrees) noexcept
+{
+    if (std::isfinite (degrees))
+        needle.target = degrees;
+}
+
+bool RenderedVUMeter::advance (double dt, bool paintFrame)
+{
+    needle.advance (dt);
+    if (! paintFrame)
+        return false;
+
+    const auto angle = (float) needle.position;
+    if (! (std::abs (angle - drawnAngle) > kRepaintThresholdDegrees))
+        return false;
+
+    drawnAngle = angle;
+    ++repaintCount;
+    repaint();
+    return true;
+}
+
+juce::Image RenderedVUMeter::renderLayer (float scale, const std::vector<int>& assetIndices) const
+{
+    const auto w = juce::jmax (1, juce::roundToInt (scale * (float) getWidth()));
+    const auto h = juce::jmax (1, juce::roundToInt (scale * (float) getHeight()));
+    juce::Image layer (juce::Image::ARGB, w, h, true);
+
+    const auto k = drawingScale();
+    if (k > 0.0f)
+    {
+        juce::Graphics g (layer);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        for (const auto index : assetIndices)
+            assets.draw (g, index, { 0.0f, centringShift() }, k);
+    }
+    return layer;
+}
+
+void RenderedVUMeter::drawLayer (juce::Graphics& g, const juce::Image& layer, float s) const
+{
+    // Land the layer's pixels on whole device pixels, wherever the meter sits in its window.
+    const auto* top = getTopLevelComponent();
+    const auto origin = top->getLocalPoint (this, juce::Point<float>()) * s;
+    const auto correction = (origin.roundToInt().toFloat() - origin) / s;
+
+    g.setOpacity (1.0f);
+    g.drawImageTransformed (layer, juce::AffineTransform::scale (1.0f / s).translated (correction));
+}
+
+void RenderedVUMeter::paint (juce::Graphics& g)
+{
+    auto s = g.getInternalContext().getPhysicalPixelScaleFactor();
+    if (! (s > 0.0f))
+        s = 1.0f;
+    s = juce::jlimit (0.5f, 8.0f, s);
+
+    if (backLayer.isNull() || glassLayer.isNull() || layerWidth != getWidth() || layerHeight != getHeight()
+        || std::abs (s - layerScale) >= 0.001f)
+    {
+        backLayer = renderLayer (s, { housing, face });
+        glassLayer = renderLayer (s, { glass });
+        layerWidth = getWidth();
+        layerHeight = getHeight();
+        layerScale = s;
+        ++layerRenderCount;
+    }
+
+    drawLayer (g, backLayer, s);
+
+    {
+        juce::Graphics::ScopedSaveState state (g);
+        g.addTransform (juce::AffineTransform::translation (0.0f, centringShift()));
+
+        const auto k = drawingScale();
+        const auto faceArea = assets.vu().face * k;
+        if (faceArea.getWidth() > 0.0f && faceArea.getHeight() > 0.0f)
+            drawNeedleAndCover (g, faceArea, k, ui::isUnplugged (*this));
+    }
+
+    drawLayer (g, glassLayer, s);
+}
+
+void RenderedVUMeter::drawNeedleAndCover (juce::Graphics& g, juce::Rectangle<float> faceArea, float k,
+                                          bool unplugged) const
+{
+    g.reduceClipRegion (faceArea.toNearestIntEdges());
+
+    const auto theta = unplugged ? kUnpluggedRadians : (float) needle.position * kDegreesToRadians;
+    const auto& vu = assets.vu();
+    const auto pivot = vu.pivot * k;
+    const auto tip = pivot + juce::Point<float> (std::sin (theta), -std::cos (theta)) * (vu.radius * k);
+
+    g.setColour (juce::Colour (0x2e000000));
+    g.drawLine ({ pivot + juce::Point<float> (1.5f * k, 0.0f), tip + juce::Point<float> (1.5f * k, k) }, 1.6f * k);
+    g.setColour (juce::Colour (0xff1e140c));
+    g.drawLine ({ pivot, tip }, 1.6f * k);
+
+    // The cover over the pivot: a shallow arc whose shadow falls on the face.
+    const auto x1 = faceArea.getX(), x2 = faceArea.getRight(), y2 = faceArea.getBottom();
+    const auto h = faceArea.getHeight();
+    const auto yTop = y2 - 0.13f * h;
+
+    juce::Path arc;
+    arc.startNewSubPath (x1, yTop);
+    arc.quadraticTo ((x1 + x2) * 0.5f, yTop - 5.0f * k, x2, yTop);
+
+    juce::Path cover;
+    cover.startNewSubPath (x1, y2);
+    cover.lineTo (x1, yTop);
+    cover.quadraticTo ((x1 + x2) * 0.5f, yTop - 5.0f * k, x2, yTop);
+    cover.lineTo (x2, y2);
+    cover.closeSubPath();
+
+    g.setColour (juce::Colour (0x14000000));
+    const struct { float thickness, lift; } shadowStrokes[] { { 4.8f, 1.2f }, { 3.2f, 0.8f }, { 1.6f, 0.4f } };
+    for (const auto& stroke : shadowStrokes)
+        g.strokePath (arc, juce::PathStrokeType (stroke.thickness * k),
+                      juce::AffineTransform::translation (0.0f, -stroke.lift * k));
+
+    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff343434), 0.0f, yTop - 2.5f * k,
+                                             juce::Colour (0xff0e0e0e), 0.0f, y2, false));
+    g.fillPath (cover);
+
+    g.setColour (juce::Colour (0x38ffffff));
+    g.strokePath (arc, juce::PathStrokeType (k));
+
+    if (unplugged)
+    {
+        g.setColour (juce::Colour (0xbd15130f));
+        g.fillRect (faceArea);
+        g.setGradientFill (juce::ColourGradient (juce::Colour (0x8c000000), 0.0f, faceArea.getY(),
+                                                 juce::Colour (0x00000000), 0.0f, faceArea.getY() + 0.45f * h, false));
+        g.fillRect (faceArea);
+        const auto glow = faceArea.getRelativePoint (0.5f, 1.0f);
+        g.setGradientFill (juce::ColourGradient (juce::Colour (0x0dd8cbb4), glow, juce::Colour (0x00ffffff),
+                                                 glow.translated (0.0f, -0.6f * h), true));
+        g.fillRect (faceArea);
+    }
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <vector>
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "assets/Assets.h"
+#include "displays/NeedleMovement.h"
+
+// A moving-coil meter drawn from the artwork: housing and printed face, a needle drawn in
+// code, a cover over the pivot and the glass. The refresh loop sets where the needle
+// heads and advances it every display frame; the meter holds nothing of the processor.
+class RenderedVUMeter : public juce::Component
+{
+public:
+    static constexpr double kZeroMarkDegrees = 23.0;
+    static constexpr float kUnpluggedRadians = -0.8203047f; // an unpowered movement rests at -47 degrees
+
+    RenderedVUMeter (ui::Assets& assets, juce::String faceName);
+
+    // Degrees from straight up, positive to the right; a non-finite angle is ignored.
+    void setTargetAngle (double degrees) noexcept;
+    double getTargetAngle() const noexcept { return needle.target; }
+    double getNeedleAngle() const noexcept { return needle.position; }
+    double getNeedleVelocity() const noexcept { return needle.velocity; }
+
+    // Moves the needle on by dt seconds. On a frame where the caller paints, asks for a
+    // repaint when the needle moved more than a hundredth of a degree since the last one,
+    // and answers whether it did.
+    bool advance (double dt, bool paintFrame = true);
+
+    void paint (juce::Graphics& g) override;
+
+    // The listed assets composited at this component's size, at device scale s.
+    juce::Image renderLayer (float scale, const std::vector<int>& assetIndices) const;
+
+    int getRepaintCount() const noexcept { return repaintCount; }
+    int getLayerRenderCount() const noexcept { return layerRenderCount; }
+
+private:
+    static constexpr float kRepaintThresholdDegrees = 0.01f;
+    static constexpr float kHousingWidth = 170.0f;
+    static constexpr float kHousingHeight = 95.0f;
+
+    float drawingScale() const noexcept { return (float) getWidth() / kHousingWidth; }
+    float centringShift() const noexcept { return ((float) getHeight() - kHousingHeight * drawingScale()) * 0.5f; }
+    void drawLayer (juce::Graphics& g, const juce::Image& layer, float deviceScale) const;
+    void drawNeedleAndCover (juce::Graphics& g, juce::Rectangle<float> face, float k, bool unplugged) const;
+
+    ui::Assets& assets;
+    int housing = -1, face = -1, glass = -1;
+
+    ui::NeedleMovement needle { kZeroMarkDegrees, kZeroMarkDegrees, 0.0, 0.0 };
+    float drawnAngle = (float) kZeroMarkDegrees;
+
+    juce::Image backLayer, glassLayer;
+    int layerWidth = 0, layerHeight = 0;
+    float layerScale = 0.0f;
+
+    int repaintCount = 0;
+    int layerRenderCount = 0;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RenderedVUMeter)
+};
