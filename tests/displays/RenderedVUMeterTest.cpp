@@ -234,7 +234,7 @@ TEST (RenderedVUMeterPaint, AnUnpluggedMeterIsDimmedWithItsNeedleAtRest)
     }
 
     // The face goes dark; the housing around it is left as it is.
-    const juce::Point<int> faceSpot { 2 * 40, 2 * 60 + 0 };
+    const juce::Point<int> faceSpot { 2 * 40, 2 * 60 };
     EXPECT_LT (brightness (zeroImage, faceSpot), 0.4f * brightness (pluggedImage, faceSpot));
     const juce::Point<int> housingSpot { 2 * 3, 2 * 47 };
     EXPECT_EQ (zeroImage.getPixelAt (housingSpot.x, housingSpot.y), pluggedImage.getPixelAt (housingSpot.x, housingSpot.y));
