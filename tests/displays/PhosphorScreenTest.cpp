@@ -340,3 +340,66 @@ TEST (PhosphorScreen, FramesAllocateNothing)
     EXPECT_EQ (counter.count().allocations, 0u);
     EXPECT_EQ (counter.count().frees, 0u);
 }
+
+namespace
+{
+// A sweep of the beam: many small deposits along a path, as the display models make them.
+template <typename Path>
+void stroke (ui::PhosphorField& field, int points, float energy, Path path)
+{
+    for (int i = 0; i < points; ++i)
+    {
+        const auto [x, y] = path ((float) i / (float) (points - 1));
+        field.deposit (x, y, energy);
+    }
+}
+
+// The screen over the black glass, as a component would paint it.
+juce::Image overGlass (const juce::Image& phosphor)
+{
+    juce::Image glass (juce::Image::RGB, phosphor.getWidth(), phosphor.getHeight(), true);
+    juce::Graphics g (glass);
+    g.fillAll (juce::Colours::black);
+    g.setOpacity (1.0f);
+    g.drawImageAt (phosphor, 0, 0);
+    return glass;
+}
+} // namespace
+
+TEST (PhosphorScreen, StrokesGlowWhereTheBeamWent)
+{
+    constexpr float pi = juce::MathConstants<float>::pi;
+    Screen screen (true);
+
+    // An older sweep, faded by two half-lives, under a fresh one.
+    stroke (screen.primary, 1500, 0.08f, [&] (float t) { return std::pair { t, 0.5f + 0.3f * std::sin (2.0f * pi * t + 1.0f) }; });
+    screen.fade (0.12f);
+    stroke (screen.primary, 1500, 0.08f, [&] (float t) { return std::pair { t, 0.5f - 0.35f * std::sin (2.0f * pi * t) }; });
+    // A hot diagonal and a red out-of-phase ring.
+    stroke (screen.primary, 400, 0.6f, [] (float t) { return std::pair { 0.1f + 0.3f * t, 0.9f - 0.3f * t }; });
+    stroke (screen.secondary, 1200, 0.06f, [&] (float t) {
+        return std::pair { 0.75f + 0.12f * std::cos (2.0f * pi * t), 0.7f + 0.2f * std::sin (2.0f * pi * t) };
+    });
+    screen.render();
+
+    const auto& image = screen.getImage();
+    EXPECT_TRUE (validPremultiplied (image));
+    const auto fresh = raw (image, 80, (int) (0.15f * kH)); // the new sweep's crest at x = 0.25
+    const auto hot = raw (image, (int) (0.25f * kW), (int) (0.75f * kH));
+    const auto ring = raw (image, (int) (0.87f * kW), (int) (0.7f * kH));
+    EXPECT_GT (fresh.getAlpha(), 150);
+    EXPECT_GT (hot.getBlue(), fresh.getBlue()); // hotter, whiter
+    EXPECT_LT (ring.getGreen() / (float) ring.getRed(), 0.4f);
+    EXPECT_GT (ring.getRed(), 150);
+    EXPECT_EQ (raw (image, 3, 3).getAlpha(), 0);
+
+    // HALCYRA_PHOSPHOR_PNG=/some/file.png keeps the picture for a look.
+    if (const char* path = std::getenv ("HALCYRA_PHOSPHOR_PNG"))
+    {
+        const juce::File file (juce::String::fromUTF8 (path));
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+        ASSERT_TRUE (out.openedOk());
+        ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (overGlass (image).rescaled (kW * 3, kH * 3, juce::Graphics::lowResamplingQuality), out));
+    }
+}
