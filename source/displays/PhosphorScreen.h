@@ -75,5 +75,8 @@ private:
     std::vector<double> columnSums;
     bool content = false;
     int renderCount = 0;
+
+    // A copy would share the image's pixels with the original.
+    JUCE_DECLARE_NON_COPYABLE (PhosphorScreen)
 };
 } // namespace ui
