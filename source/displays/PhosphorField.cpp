@@ -1,0 +1,69 @@
+#include "displays/PhosphorField.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace ui
+{
+PhosphorField::PhosphorField (int w, int h)
+    : width (std::max (1, w)),
+      height (std::max (1, h)),
+      cells ((size_t) width * (size_t) height, 0.0f)
+{
+}
+
+void PhosphorField::add (int column, int row, float energy) noexcept
+{
+    column = std::clamp (column, 0, width - 1);
+    row = std::clamp (row, 0, height - 1);
+    auto& cell = cells[(size_t) (row * width + column)];
+    cell = std::min (cell + energy, kMaxCellEnergy);
+    peak = std::max (peak, cell);
+}
+
+void PhosphorField::deposit (float x, float y, float energy) noexcept
+{
+    if (! std::isfinite (x) || ! std::isfinite (y) || ! std::isfinite (energy) || energy <= 0.0f)
+        return;
+    if (x < 0.0f || x > 1.0f || y < 0.0f || y > 1.0f)
+        return;
+
+    const float px = x * (float) width - 0.5f;
+    const float py = y * (float) height - 0.5f;
+    const float fx0 = std::floor (px);
+    const float fy0 = std::floor (py);
+    const int ix = (int) fx0;
+    const int iy = (int) fy0;
+    const float fx = px - fx0;
+    const float fy = py - fy0;
+
+    add (ix, iy, energy * (1.0f - fx) * (1.0f - fy));
+    add (ix + 1, iy, energy * fx * (1.0f - fy));
+    add (ix, iy + 1, energy * (1.0f - fx) * fy);
+    add (ix + 1, iy + 1, energy * fx * fy);
+}
+
+void PhosphorField::fade (float dt) noexcept
+{
+    if (! std::isfinite (dt) || dt <= 0.0f || peak == 0.0f)
+        return;
+
+    const float f = std::exp2 (-dt / kHalfLifeSeconds);
+    peak *= f;
+
+    if (peak < kVisibleEnergy)
+    {
+        clear();
+        return;
+    }
+
+    for (auto& cell : cells)
+        cell *= f;
+}
+
+void PhosphorField::clear() noexcept
+{
+    std::fill (cells.begin(), cells.end(), 0.0f);
+    peak = 0.0f;
+}
+} // namespace ui

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+namespace ui
+{
+// One energy field of a phosphor screen: what the beam has left on the glass, cell by
+// cell, row-major. Points are addressed in normalised coordinates (0..1, 0..1), x to the
+// right and y downwards. The size is fixed at construction; nothing here allocates later.
+class PhosphorField
+{
+public:
+    // Below this the screen shows nothing (one step of an 8-bit channel).
+    static constexpr float kVisibleEnergy = 1.0f / 255.0f;
+    // Ceiling of one cell. Far beyond where the tone curve saturates, it only keeps absurd
+    // deposits from reaching infinity, which would never fade.
+    static constexpr float kMaxCellEnergy = 1.0e6f;
+    // Half-life of the glow in seconds.
+    static constexpr float kHalfLifeSeconds = 0.06f;
+
+    // Sizes below 1 x 1 are raised to it, so every point has a cell to land in.
+    PhosphorField (int width, int height);
+
+    // Spreads the energy bilinearly over the four cells around the point. Non-finite or
+    // non-positive energies and points outside the glass are ignored.
+    void deposit (float x, float y, float energy) noexcept;
+
+    // Lets the glow decay for dt seconds; a field that falls below visibility is zeroed.
+    // Non-finite or non-positive dt changes nothing.
+    void fade (float dt) noexcept;
+
+    void clear() noexcept;
+
+    int getWidth() const noexcept { return width; }
+    int getHeight() const noexcept { return height; }
+    float getPeak() const noexcept { return peak; }
+    bool isVisible() const noexcept { return peak >= kVisibleEnergy; }
+
+    float at (int column, int row) const noexcept { return cells[(std::size_t) (row * width + column)]; }
+    const float* data() const noexcept { return cells.data(); }
+
+private:
+    void add (int column, int row, float energy) noexcept;
+
+    int width;
+    int height;
+    std::vector<float> cells;
+    float peak = 0.0f;
+};
+} // namespace ui

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <array>
+#include <vector>
+
+#include "displays/PhosphorField.h"
+
+namespace ui
+{
+// An amber cathode-ray screen: one energy field (two on a dual screen, the second
+// glowing red) that the display models deposit into and fade, turned into a
+// premultiplied ARGB image by a two-pass box blur for the halo and a tone curve that
+// whitens the hot core. Everything is allocated at construction; fade, deposit and
+// render allocate nothing.
+class PhosphorScreen
+{
+public:
+    static constexpr int kWidth = 320;   // the glass is 160 x 85 units at two cells per unit
+    static constexpr int kHeight = 170;
+    static constexpr int kBlurRadius = 3; // 7 taps per pass
+    // A pixel whose raw and blurred energies all stay below this is left transparent.
+    static constexpr float kTransparentEnergy = 3.5e-6f;
+
+    // Core, glow and white curves over energies 0..16, indexed by the square root of the
+    // energy so that faint traces get fine steps.
+    struct ToneLut
+    {
+        static constexpr int kSize = 1025;
+        static constexpr float kMaxEnergy = 16.0f;
+
+        std::array<float, kSize> core {};
+        std::array<float, kSize> glow {};
+        std::array<float, kSize> white {};
+
+        static const ToneLut& get();
+        static int indexFor (float energy) noexcept;
+
+    private:
+        ToneLut();
+    };
+
+    explicit PhosphorScreen (bool dual);
+
+    // Decays the fields in use by dt seconds.
+    void fade (float dt) noexcept;
+
+    // Refreshes the image from the fields and clears dirty.
+    void render() noexcept;
+
+    // Blurs one kWidth x kHeight field; source and destination may be the same buffer.
+    void boxBlur (const float* source, float* destination) noexcept;
+
+    const juce::Image& getImage() const noexcept { return image; }
+    bool isDual() const noexcept { return dual; }
+    bool hasContent() const noexcept { return content; }
+    int getRenderCount() const noexcept { return renderCount; }
+
+    PhosphorField primary { kWidth, kHeight };
+    PhosphorField secondary;
+    // A render is wanted before the next paint; the refresh loop sets it.
+    bool dirty = false;
+
+private:
+    bool isActive (const PhosphorField& field) const noexcept;
+    void clearImage() noexcept;
+
+    bool dual;
+    juce::Image image;
+    std::vector<float> blurredPrimary;
+    std::vector<float> blurredSecondary;
+    std::vector<float> blurRows;
+    // Running sums in double, so a hot cell leaves no rounding residue behind it.
+    std::vector<double> columnSums;
+    bool content = false;
+    int renderCount = 0;
+
+    // A copy would share the image's pixels with the original.
+    JUCE_DECLARE_NON_COPYABLE (PhosphorScreen)
+};
+} // namespace ui

@@ -1,0 +1,187 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <numeric>
+
+#include "displays/PhosphorField.h"
+
+namespace
+{
+constexpr int kW = 320;
+constexpr int kH = 170;
+
+float total (const ui::PhosphorField& field)
+{
+    const auto* cells = field.data();
+    return std::accumulate (cells, cells + field.getWidth() * field.getHeight(), 0.0f);
+}
+
+int litCells (const ui::PhosphorField& field)
+{
+    int lit = 0;
+    for (int i = 0; i < field.getWidth() * field.getHeight(); ++i)
+        lit += field.data()[i] != 0.0f ? 1 : 0;
+    return lit;
+}
+} // namespace
+
+TEST (PhosphorField, DepositOnACellCornerSplitsIntoFourQuarters)
+{
+    ui::PhosphorField field (kW, kH);
+    field.deposit (0.5f, 0.5f, 1.0f);
+
+    for (auto [column, row] : { std::pair { 159, 84 }, { 160, 84 }, { 159, 85 }, { 160, 85 } })
+        EXPECT_FLOAT_EQ (field.at (column, row), 0.25f) << column << "," << row;
+    EXPECT_EQ (litCells (field), 4);
+    EXPECT_FLOAT_EQ (field.getPeak(), 0.25f);
+
+    // A second deposit adds on top, and the peak follows the cell.
+    field.deposit (0.5f, 0.5f, 3.0f);
+    EXPECT_FLOAT_EQ (field.at (160, 85), 1.0f);
+    EXPECT_FLOAT_EQ (field.getPeak(), 1.0f);
+}
+
+TEST (PhosphorField, DepositAtACellCentreLandsInThatCell)
+{
+    ui::PhosphorField field (kW, kH);
+    field.deposit ((17 + 0.5f) / kW, (100 + 0.5f) / kH, 2.0f);
+    EXPECT_FLOAT_EQ (field.at (17, 100), 2.0f);
+    EXPECT_EQ (litCells (field), 1);
+}
+
+TEST (PhosphorField, EdgeDepositsKeepAllTheirEnergyInsideTheGlass)
+{
+    struct Case
+    {
+        float x, y;
+        int column, row; // the cell that holds the whole energy or the strongest part
+    };
+    for (const auto& c : { Case { 1.0f, 0.5f, 319, 84 }, Case { 0.0f, 0.5f, 0, 84 }, Case { 0.3f, 1.0f, 95, 169 },
+                           Case { 0.3f, 0.0f, 95, 0 }, Case { 1.0f, 1.0f, 319, 169 }, Case { 0.0f, 0.0f, 0, 0 } })
+    {
+        ui::PhosphorField field (kW, kH);
+        field.deposit (c.x, c.y, 1.0f);
+        EXPECT_NEAR (total (field), 1.0f, 1e-6f) << c.x << "," << c.y;
+        EXPECT_FLOAT_EQ (field.getPeak(), field.at (c.column, c.row)) << c.x << "," << c.y;
+    }
+
+    // At x = 1 the right-hand weight joins the left-hand one in the last column.
+    ui::PhosphorField field (kW, kH);
+    field.deposit (1.0f, 0.5f, 1.0f);
+    EXPECT_FLOAT_EQ (field.at (319, 84), 0.5f);
+    EXPECT_FLOAT_EQ (field.at (319, 85), 0.5f);
+    EXPECT_EQ (litCells (field), 2);
+}
+
+TEST (PhosphorField, BadDepositsLeaveTheFieldBlack)
+{
+    constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    struct Case
+    {
+        float x, y, energy;
+    };
+    ui::PhosphorField field (kW, kH);
+    for (const auto& c : { Case { nan, 0.5f, 1.0f }, Case { 0.5f, nan, 1.0f }, Case { inf, 0.5f, 1.0f },
+                           Case { 0.5f, -inf, 1.0f }, Case { 0.5f, 0.5f, nan }, Case { 0.5f, 0.5f, inf },
+                           Case { 0.5f, 0.5f, 0.0f }, Case { 0.5f, 0.5f, -1.0f }, Case { -0.001f, 0.5f, 1.0f },
+                           Case { 1.001f, 0.5f, 1.0f }, Case { 0.5f, -0.001f, 1.0f }, Case { 0.5f, 1.001f, 1.0f } })
+        field.deposit (c.x, c.y, c.energy);
+
+    EXPECT_EQ (litCells (field), 0);
+    EXPECT_EQ (field.getPeak(), 0.0f);
+}
+
+TEST (PhosphorField, HugeDepositsStayFiniteAndStillFadeOut)
+{
+    ui::PhosphorField field (kW, kH);
+    for (int i = 0; i < 4; ++i)
+        field.deposit (0.5f, 0.5f, std::numeric_limits<float>::max());
+    EXPECT_TRUE (std::isfinite (field.getPeak()));
+
+    for (int frame = 0; frame < 600 && field.getPeak() > 0.0f; ++frame)
+        field.fade (1.0f / 60.0f);
+    EXPECT_EQ (field.getPeak(), 0.0f);
+    EXPECT_EQ (litCells (field), 0);
+}
+
+TEST (PhosphorField, DegenerateSizesBecomeOneCell)
+{
+    for (auto [w, h] : { std::pair { 0, 0 }, { -4, 7 }, { 1, 1 } })
+    {
+        ui::PhosphorField field (w, h);
+        ASSERT_GE (field.getWidth(), 1);
+        ASSERT_GE (field.getHeight(), 1);
+        field.deposit (0.7f, 0.2f, 1.0f);
+        field.deposit (1.0f, 1.0f, 1.0f);
+        field.fade (0.06f);
+        EXPECT_NEAR (total (field), 1.0f, 1e-5f) << w << "x" << h;
+    }
+}
+
+TEST (PhosphorField, FadeHalvesEveryCellPerHalfLife)
+{
+    ui::PhosphorField field (kW, kH);
+    field.deposit (0.5f, 0.5f, 1.0f);
+    field.deposit (0.1f, 0.9f, 0.4f);
+    const auto before = std::vector<float> (field.data(), field.data() + kW * kH);
+
+    field.fade (0.06f);
+
+    for (size_t i = 0; i < before.size(); ++i)
+        ASSERT_FLOAT_EQ (field.data()[i], before[i] * 0.5f) << i;
+    EXPECT_FLOAT_EQ (field.getPeak(), 0.125f);
+}
+
+TEST (PhosphorField, FadeDependsOnElapsedTimeNotOnFrameRate)
+{
+    // 0.3 s at any frame rate: all end at 2^-5 of the start.
+    for (int fps : { 30, 50, 60, 120, 240 })
+    {
+        ui::PhosphorField field (kW, kH);
+        field.deposit (0.5f, 0.5f, 16.0f);
+        for (int frame = 0; frame < (int) std::lround (0.3 * fps); ++frame)
+            field.fade (1.0f / (float) fps);
+        EXPECT_NEAR (field.at (160, 85), 4.0f / 32.0f, 1e-4f) << fps;
+        EXPECT_NEAR (field.getPeak(), 4.0f / 32.0f, 1e-4f) << fps;
+    }
+}
+
+TEST (PhosphorField, FadeZeroesAFieldThatFallsBelowVisibility)
+{
+    ui::PhosphorField field (kW, kH);
+    field.deposit (0.5f, 0.5f, 4.0f / 250.0f); // peak 1/250, just visible
+    field.deposit (0.2f, 0.2f, 0.0001f);
+    ASSERT_TRUE (field.isVisible());
+
+    field.fade (0.01f);
+    EXPECT_EQ (field.getPeak(), 0.0f);
+    EXPECT_EQ (litCells (field), 0);
+    EXPECT_FALSE (field.isVisible());
+}
+
+TEST (PhosphorField, BadTimeStepsChangeNothing)
+{
+    ui::PhosphorField field (kW, kH);
+    field.deposit (0.5f, 0.5f, 1.0f);
+    for (float dt : { 0.0f, -0.1f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                      -std::numeric_limits<float>::infinity() })
+        field.fade (dt);
+    EXPECT_FLOAT_EQ (field.getPeak(), 0.25f);
+    EXPECT_FLOAT_EQ (field.at (159, 84), 0.25f);
+}
+
+TEST (PhosphorField, UnevenFramesFadeLikeOneLongFrame)
+{
+    ui::PhosphorField steady (kW, kH), jittery (kW, kH);
+    steady.deposit (0.5f, 0.5f, 8.0f);
+    jittery.deposit (0.5f, 0.5f, 8.0f);
+
+    steady.fade (0.1f);
+    for (float dt : { 0.004f, 0.031f, 0.016f, 0.0165f, 0.0325f })
+        jittery.fade (dt);
+
+    EXPECT_NEAR (jittery.getPeak(), steady.getPeak(), 1e-5f);
+    EXPECT_NEAR (jittery.at (160, 85), steady.at (160, 85), 1e-5f);
+}
