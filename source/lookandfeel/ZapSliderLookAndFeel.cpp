@@ -8,6 +8,7 @@ namespace
 {
 constexpr float kTrackHeight = 12.0f;
 constexpr float kTrackEnd = 8.0f;       // the rounded ends of the track, in points
+constexpr float kMinSlicedWidth = 17.0f; // shorter tracks are one stretched picture
 constexpr float kLineInset = 6.0f;      // the value line starts inside the track's left end
 constexpr int kReadoutGap = 14;         // between the fader and a read-out to its right
 const juce::Point<float> kCapOrigin { -15.0f, -18.0f };
@@ -31,7 +32,7 @@ void ZapSliderLookAndFeel::drawTrack (juce::Graphics& g, juce::Rectangle<float> 
     const auto end = (int) std::lround ((float) imageWidth / (float) info->w * kTrackEnd);
 
     g.setOpacity (1.0f);
-    if (box.getWidth() < 2.0f * kTrackEnd + 1.0f || imageWidth < 2 * end || end <= 0)
+    if (box.getWidth() < kMinSlicedWidth || imageWidth < 2 * end || end <= 0)
     {
         g.drawImage (image, box, juce::RectanglePlacement::stretchToFit);
         return;
