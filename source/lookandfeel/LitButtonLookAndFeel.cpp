@@ -31,7 +31,6 @@ void LitButtonLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& 
     const auto on = button.getToggleState() && ! down;
     g.setFont (Rack::uiFont (10.5f, 1.0f, 0.14f));
     g.setColour (on ? kOnText : (highlighted ? kHoverText : kOffText));
-    g.drawText (button.getButtonText().toUpperCase(),
-                button.getLocalBounds().toFloat().translated (0.0f, down ? 1.0f : 0.0f),
-                juce::Justification::centred, true);
+    g.drawFittedText (button.getButtonText().toUpperCase(), button.getLocalBounds().translated (0, down ? 1 : 0),
+                      juce::Justification::centred, 1);
 }

@@ -35,19 +35,19 @@ void RatioButtonLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Butt
 void RatioButtonLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool highlighted, bool down)
 {
     const auto lit = button.getToggleState() && ! down && ! ui::isUnplugged (button);
-    const auto area = button.getLocalBounds().toFloat().translated (0.0f, down ? 1.0f : 0.0f);
+    const auto area = button.getLocalBounds().translated (0, down ? 1 : 0);
     const auto text = button.getButtonText();
 
     g.setFont (Rack::uiFont (10.0f, 1.0f, 0.0f));
     if (lit)
     {
         g.setColour (kGlow);
-        g.drawText (text, area.translated (0.0f, 1.0f), juce::Justification::centred, true);
+        g.drawFittedText (text, area.translated (0, 1), juce::Justification::centred, 1);
         g.setColour (kLitText);
     }
     else
     {
         g.setColour (highlighted ? kHoverText : kDarkText);
     }
-    g.drawText (text, area, juce::Justification::centred, true);
+    g.drawFittedText (text, area, juce::Justification::centred, 1);
 }

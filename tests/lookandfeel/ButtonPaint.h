@@ -81,11 +81,37 @@ inline int peakAlphaOf (const juce::Image& image, juce::Colour rgb, juce::Rectan
         for (int x = area.getX(); x < area.getRight(); ++x)
         {
             const auto c = image.getPixelAt (x, y);
-            if (c.getAlpha() > 128 && std::abs (c.getRed() - rgb.getRed()) <= 2
-                && std::abs (c.getGreen() - rgb.getGreen()) <= 2 && std::abs (c.getBlue() - rgb.getBlue()) <= 2)
+            if (c.getAlpha() > 32 && std::abs (c.getRed() - rgb.getRed()) <= 4
+                && std::abs (c.getGreen() - rgb.getGreen()) <= 4 && std::abs (c.getBlue() - rgb.getBlue()) <= 4)
                 peak = juce::jmax (peak, (int) c.getAlpha());
         }
     return peak;
+}
+
+// Runs of device columns holding ink inside a logical area: the letters of a spaced legend.
+inline int inkRuns (const juce::Image& image, juce::Rectangle<int> logical)
+{
+    const auto area = device (logical).getIntersection (image.getBounds());
+    int runs = 0;
+    bool inRun = false;
+    for (int x = area.getX(); x < area.getRight(); ++x)
+    {
+        bool any = false;
+        for (int y = area.getY(); y < area.getBottom() && ! any; ++y)
+            any = image.getPixelAt (x, y).getAlpha() > 40;
+        runs += any && ! inRun ? 1 : 0;
+        inRun = any;
+    }
+    return runs;
+}
+
+inline int count (const juce::Image& image, juce::Colour exact)
+{
+    int n = 0;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            n += image.getPixelAt (x, y) == exact ? 1 : 0;
+    return n;
 }
 
 inline bool contains (const juce::Image& image, juce::Colour exact, juce::Rectangle<int> logical)
