@@ -1,10 +1,10 @@
 #include "lookandfeel/OversamplingSwitchLookAndFeel.h"
 
+#include "lookandfeel/ArtScale.h"
 #include "lookandfeel/Rack.h"
 
 namespace
 {
-constexpr int kBatHeight = 46;
 constexpr int kBatX = 96;
 constexpr int kTitleWidth = 88;
 constexpr int kLegendX = 134;
@@ -22,7 +22,7 @@ void OversamplingSwitchLookAndFeel::drawToggleButton (juce::Graphics& g, juce::T
     const auto fourTimes = button.getToggleState();
     const auto alpha = highlighted ? 1.0f : 0.9f;
     const auto height = button.getHeight();
-    const auto top = (height - kBatHeight) / 2;
+    const auto top = (height - ui::kBatSwitchHeight) / 2;
 
     g.setFont (Rack::uiFont (10.0f, 1.0f, 0.18f));
     g.setColour (Rack::silkscreen.withAlpha (alpha));

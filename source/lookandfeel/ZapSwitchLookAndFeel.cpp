@@ -1,10 +1,10 @@
 #include "lookandfeel/ZapSwitchLookAndFeel.h"
 
+#include "lookandfeel/ArtScale.h"
 #include "lookandfeel/Rack.h"
 
 namespace
 {
-constexpr int kBatHeight = 46;
 constexpr int kLedX = 42;
 constexpr int kLedHalf = 7;
 constexpr int kLegendAfterBadge = 162;
@@ -28,7 +28,7 @@ void ZapSwitchLookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButt
     const auto height = button.getHeight();
 
     g.setOpacity (1.0f);
-    assets->draw (g, on ? batUp : batDown, { 0.0f, (float) ((height - kBatHeight) / 2) });
+    assets->draw (g, on ? batUp : batDown, { 0.0f, (float) ((height - ui::kBatSwitchHeight) / 2) });
     assets->draw (g, on ? ledOn : ledOff, { (float) kLedX, (float) (height / 2 - kLedHalf) });
     assets->draw (g, on ? badgeOn : badgeOff, badgeOrigin.toFloat());
 
