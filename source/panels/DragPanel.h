@@ -1,0 +1,74 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "assets/Assets.h"
+#include "lookandfeel/LedToggleButton.h"
+#include "lookandfeel/RackStyles.h"
+
+// The frame every rack module shares: faceplate, printed slot number and title, the stage
+// on/bypass LED, and the mouse handling that picks the module up for reordering.
+class DragPanel : public juce::Component
+{
+public:
+    DragPanel (const juce::String& id, const juce::String& title, juce::AudioProcessorValueTreeState& parameters,
+               RackStyles& styles, const juce::String& bypassParameterId, ui::Assets& assets,
+               const juce::String& assetPrefix);
+    ~DragPanel() override;
+
+    // Colour of the module's printed legends.
+    virtual juce::Colour legendColour() const;
+
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+    void mouseDown (const juce::MouseEvent& event) override;
+    void mouseDrag (const juce::MouseEvent& event) override;
+
+    // 1-based slot the module occupies; a change repaints only the printed band.
+    void setSlotNumber (int slot);
+    int getSlotNumber() const noexcept { return slotNumber; }
+
+    // Dims the module's controls and legends; the refresh loop calls it with the bypass state.
+    void setPanelAlpha (float alpha);
+    float getPanelAlpha() const noexcept { return panelAlpha; }
+
+    const juce::String& getDragId() const noexcept { return id; }
+    const juce::String& getTitle() const noexcept { return title; }
+    const juce::String& getAssetPrefix() const noexcept { return assetPrefix; }
+    bool isDragStarted() const noexcept { return dragStarted; }
+    juce::Point<int> getGrabOffset() const noexcept { return grabOffset; }
+    LedToggleButton& getBypassLed() noexcept { return bypassLed; }
+
+    // Builds the lifted picture and starts the drag on the container (the rack's drag and
+    // drop supplies it). Called once the gesture counts as a drag, grabOffset already set.
+    std::function<void (juce::DragAndDropContainer& container, const juce::MouseEvent& event)> onLift;
+
+    void setupRotaryKnob (juce::Slider& slider, juce::Label& label, const juce::String& name,
+                          double doubleClickValue, const juce::String& suffix, int decimals);
+    void setupLabel (juce::Label& label, const juce::String& text);
+    void setupScListen (juce::ToggleButton& toggle);
+    void setupExtKey (juce::ToggleButton& toggle);
+
+protected:
+    juce::AudioProcessorValueTreeState& parameters;
+    RackStyles& styles;
+    ui::Assets& assets;
+    const juce::String assetPrefix;
+    const int faceplateAsset;
+    LedToggleButton bypassLed;
+
+private:
+    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> bypassAttachment;
+    const juce::String id;
+    const juce::String title;
+    int slotNumber = 1;
+    float panelAlpha = 1.0f;
+    bool dragStarted = false;
+    juce::Point<int> grabOffset;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DragPanel)
+};
