@@ -47,6 +47,8 @@ public:
     // drop supplies it). Called once the gesture counts as a drag, grabOffset already set.
     std::function<void (juce::DragAndDropContainer& container, const juce::MouseEvent& event)> onLift;
 
+    // Uniform set-up of the module's own controls: each becomes a visible child printed in
+    // legendColour(). The module resets their look-and-feel in its destructor.
     void setupRotaryKnob (juce::Slider& slider, juce::Label& label, const juce::String& name,
                           double doubleClickValue, const juce::String& suffix, int decimals);
     void setupLabel (juce::Label& label, const juce::String& text);
