@@ -1,0 +1,85 @@
+#include "displays/PhosphorImager.h"
+
+#include <cmath>
+
+#include "displays/PhosphorGlass.h"
+#include "lookandfeel/Rack.h"
+#include "lookandfeel/Unplugged.h"
+
+namespace
+{
+constexpr float kCentreX = 85.0f; // housing units: the goniometer's axis
+constexpr float kHalfSpan = 40.0f;
+const juce::Colour kAntiPhase { 0xffff4a33 };
+
+juce::uint8 alphaOf (float share) noexcept
+{
+    return (juce::uint8) juce::jmin (255, juce::roundToInt (share * 255.0f));
+}
+} // namespace
+
+PhosphorImager::PhosphorImager (ui::Assets& a) : assets (a)
+{
+    setOpaque (false);
+    setInterceptsMouseClicks (false, false);
+}
+
+void PhosphorImager::paint (juce::Graphics& g)
+{
+    const bool unplugged = ui::isUnplugged (*this);
+    if (! looked)
+    {
+        bezel = assets.indexOf ("scope.bezel");
+        glass = assets.indexOf ("scope.glass.imager");
+        looked = true;
+    }
+
+    const auto k = (float) getWidth() / ui::kScopeHousingWidth;
+    g.setOpacity (1.0f);
+    assets.draw (g, bezel, {}, k);
+
+    if (! unplugged)
+    {
+        juce::Graphics::ScopedSaveState state (g);
+        const auto area = ui::phosphorGlassArea (k);
+        g.reduceClipRegion (area.getSmallestIntegerContainer());
+        ui::drawPhosphorScreen (g, model.getScreen(), area);
+        if (model.getActivity() > 0.0f)
+            drawCorrelation (g, k);
+    }
+
+    g.setOpacity (1.0f);
+    assets.draw (g, glass, {}, k);
+}
+
+void PhosphorImager::drawCorrelation (juce::Graphics& g, float k) const
+{
+    const auto activity = model.getActivity();
+    const auto u = (float) juce::jlimit (-1.0, 1.0, model.getCorrelation());
+    const auto x = kCentreX + kHalfSpan * u;
+    const auto left = juce::jmin (x, kCentreX);
+    const auto width = std::abs (x - kCentreX);
+
+    auto core = Rack::phosphor;
+    auto halo = Rack::phosphorGlow;
+    if (u < 0.0f)
+    {
+        // Towards anti-phase the indicator turns red.
+        const auto redness = juce::jmin (1.0f, -1.5f * u);
+        core = core.interpolatedWith (kAntiPhase, redness);
+        halo = halo.interpolatedWith (kAntiPhase, redness);
+    }
+
+    const auto fill = [&] (juce::Colour colour, float l, float t, float w, float h, float corner) {
+        g.setColour (colour);
+        g.fillRoundedRectangle (l * k, t * k, w * k, h * k, corner * k);
+    };
+
+    const auto bodyAlpha = alphaOf (0.35f * activity);
+    fill (halo.withAlpha (alphaOf (0.16f * activity)), left - 2.2f, 82.8f, width + 4.4f, 4.4f, 2.2f);
+    fill (halo.withAlpha (bodyAlpha), left - 1.1f, 83.9f, width + 2.2f, 2.2f, 1.1f);
+    fill (core.withAlpha (alphaOf (0.85f * activity)), left - 0.5f, 84.5f, width + 1.0f, 1.0f, 0.5f);
+    fill (halo.withAlpha (bodyAlpha), x - 2.6f, 82.4f, 5.2f, 5.2f, 2.6f);
+    fill (core.interpolatedWith (juce::Colours::white, 0.5f).withAlpha (alphaOf (activity)), x - 1.1f, 83.9f, 2.2f,
+          2.2f, 1.1f);
+}
