@@ -5,6 +5,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "assets/Assets.h"
+#include "support/Pixels.h"
 
 // Paints buttons the way the editor does, at device scale 2 (the artwork's own density),
 // and compares what lands in logical areas.
@@ -75,17 +76,7 @@ inline std::optional<juce::Rectangle<int>> ink (const juce::Image& image, juce::
 // Highest alpha among pixels of the given RGB inside a logical area (0 when none).
 inline int peakAlphaOf (const juce::Image& image, juce::Colour rgb, juce::Rectangle<int> logical)
 {
-    int peak = 0;
-    const auto area = device (logical).getIntersection (image.getBounds());
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
-        {
-            const auto c = image.getPixelAt (x, y);
-            if (c.getAlpha() > 32 && std::abs (c.getRed() - rgb.getRed()) <= 4
-                && std::abs (c.getGreen() - rgb.getGreen()) <= 4 && std::abs (c.getBlue() - rgb.getBlue()) <= 4)
-                peak = juce::jmax (peak, (int) c.getAlpha());
-        }
-    return peak;
+    return test::peakAlphaOf (image, rgb, device (logical));
 }
 
 // Runs of device columns holding ink inside a logical area: the letters of a spaced legend.

@@ -10,6 +10,7 @@
 #include "panels/DragPanel.h"
 #include "processor/ParameterIds.h"
 #include "processor/PluginProcessor.h"
+#include "support/Pixels.h"
 
 namespace
 {
@@ -108,17 +109,7 @@ std::optional<juce::Rectangle<int>> differences (const juce::Image& a, const juc
 // Highest alpha among pixels of the colour's RGB inside a logical area.
 int peakAlpha (const juce::Image& image, juce::Colour rgb, juce::Rectangle<int> logical, float scale)
 {
-    const auto area = (logical.toFloat() * scale).toNearestInt().getIntersection (image.getBounds());
-    int peak = 0;
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
-        {
-            const auto c = image.getPixelAt (x, y);
-            if (c.getAlpha() > 32 && std::abs (c.getRed() - rgb.getRed()) <= 4
-                && std::abs (c.getGreen() - rgb.getGreen()) <= 4 && std::abs (c.getBlue() - rgb.getBlue()) <= 4)
-                peak = juce::jmax (peak, (int) c.getAlpha());
-        }
-    return peak;
+    return test::peakAlphaOf (image, rgb, (logical.toFloat() * scale).toNearestInt());
 }
 
 // Artwork without images: the frame's own printing alone.
