@@ -6,5 +6,6 @@
 inline void reportPerSample (benchmark::State& state, int framesPerIteration)
 {
     const double frames = (double) state.iterations() * framesPerIteration;
-    state.counters["ns_per_sample"] = benchmark::Counter (frames * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_sample"] =
+        benchmark::Counter (frames * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }

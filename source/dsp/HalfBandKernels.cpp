@@ -89,8 +89,8 @@ void Interpolate (const float* HWY_RESTRICT line, float* HWY_RESTRICT out, size_
     }
 }
 
-void Decimate (const float* HWY_RESTRICT evenLine, const float* HWY_RESTRICT oddLine, float* HWY_RESTRICT out,
-               size_t n, const FoldedHalfBand& filter)
+void Decimate (const float* HWY_RESTRICT evenLine, const float* HWY_RESTRICT oddLine, float* HWY_RESTRICT out, size_t n,
+               const FoldedHalfBand& filter)
 {
     const hn::ScalableTag<float> d;
     const size_t lanes = hn::Lanes (d);

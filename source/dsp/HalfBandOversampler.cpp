@@ -14,7 +14,8 @@ HalfBandOversampler::HalfBandOversampler (size_t numChannels, size_t factorExpon
         const float widthUp = (isMaximumQuality ? 0.10f : 0.12f) * (n == 0 ? 0.5f : 1.0f);
         const float widthDown = (isMaximumQuality ? 0.12f : 0.15f) * (n == 0 ? 0.5f : 1.0f);
         const float rejectionUp = (isMaximumQuality ? -90.0f : -70.0f) + (isMaximumQuality ? 10.0f : 8.0f) * (float) n;
-        const float rejectionDown = (isMaximumQuality ? -75.0f : -60.0f) + (isMaximumQuality ? 10.0f : 8.0f) * (float) n;
+        const float rejectionDown =
+            (isMaximumQuality ? -75.0f : -60.0f) + (isMaximumQuality ? 10.0f : 8.0f) * (float) n;
         stages.emplace_back (numChannels, widthUp, rejectionUp, widthDown, rejectionDown);
     }
 }
@@ -50,7 +51,8 @@ float HalfBandOversampler::getLatencyInSamples() const noexcept
     return latency;
 }
 
-juce::dsp::AudioBlock<float> HalfBandOversampler::processSamplesUp (const juce::dsp::AudioBlock<const float>& inputBlock) noexcept
+juce::dsp::AudioBlock<float>
+HalfBandOversampler::processSamplesUp (const juce::dsp::AudioBlock<const float>& inputBlock) noexcept
 {
     if (! isReady)
         return {};

@@ -19,7 +19,12 @@ using Reference = juce::dsp::Oversampling<float>;
 // One call sequence, played on both oversamplers in lockstep.
 struct Step
 {
-    enum Kind { block, reset, grow } kind;
+    enum Kind
+    {
+        block,
+        reset,
+        grow
+    } kind;
     int samples = 0;
 };
 
@@ -40,10 +45,7 @@ struct Case
 
 std::ostream& operator<< (std::ostream& os, const Case& c) { return os << c.name; }
 
-std::vector<Step> repeated (int n, int times)
-{
-    return std::vector<Step> ((size_t) times, blockOf (n));
-}
+std::vector<Step> repeated (int n, int times) { return std::vector<Step> ((size_t) times, blockOf (n)); }
 
 std::vector<Step> operator+ (std::vector<Step> a, const std::vector<Step>& b)
 {
@@ -51,8 +53,9 @@ std::vector<Step> operator+ (std::vector<Step> a, const std::vector<Step>& b)
     return a;
 }
 
-const std::vector<Step> kOddSizes { blockOf (1), blockOf (3), blockOf (7), blockOf (31), blockOf (33), blockOf (127),
-                                    blockOf (255), blockOf (511), blockOf (129), blockOf (2), blockOf (5), blockOf (97) };
+const std::vector<Step> kOddSizes { blockOf (1),   blockOf (3),   blockOf (7),   blockOf (31),
+                                    blockOf (33),  blockOf (127), blockOf (255), blockOf (511),
+                                    blockOf (129), blockOf (2),   blockOf (5),   blockOf (97) };
 const std::vector<Step> kResets = repeated (300, 4) + std::vector<Step> { resetBoth() } + repeated (77, 5)
                                   + std::vector<Step> { resetBoth(), resetBoth() } + repeated (512, 3);
 const std::vector<Step> kGrowth = repeated (64, 5) + std::vector<Step> { growTo (700) } + repeated (700, 3)
@@ -98,8 +101,8 @@ void expectSameBits (const juce::dsp::AudioBlock<float>& expected, const juce::d
     ASSERT_EQ (expected.getNumSamples(), actual.getNumSamples()) << what << ", step " << stepIndex;
     for (size_t ch = 0; ch < channels; ++ch)
     {
-        const auto at = firstDifference (expected.getChannelPointer (ch), actual.getChannelPointer (ch),
-                                         expected.getNumSamples());
+        const auto at =
+            firstDifference (expected.getChannelPointer (ch), actual.getChannelPointer (ch), expected.getNumSamples());
         EXPECT_EQ (at, -1) << what << ", step " << stepIndex << ", channel " << ch << ": framework "
                            << (at >= 0 ? expected.getSample ((int) ch, (int) at) : 0.0f) << ", ours "
                            << (at >= 0 ? actual.getSample ((int) ch, (int) at) : 0.0f);
