@@ -7,7 +7,8 @@ HalfBandOversampler::HalfBandOversampler (size_t numChannels, size_t factorExpon
     jassert (numChannels > 0 && factorExponent >= 1 && factorExponent <= 4);
 
     // The framework's design table: the first stage, nearest the host rate, has half the
-    // transition width; each later one 10 dB (8 dB) less stopband rejection.
+    // transition width of the others; each stage rejects 10 dB less than the one before it
+    // (8 dB at normal quality).
     stages.reserve (factorExponent);
     for (size_t n = 0; n < factorExponent; ++n)
     {
