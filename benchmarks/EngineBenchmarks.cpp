@@ -3,6 +3,7 @@
 #include "dsp/TruePeakLimiter.h"
 #include "processor/PluginProcessor.h"
 #include "support/PlainTruePeakLimiter.h"
+#include "PerSample.h"
 
 #include <benchmark/benchmark.h>
 
@@ -28,12 +29,6 @@ std::vector<std::vector<float>> programme (float amplitude)
     return channels;
 }
 
-void reportPerSample (benchmark::State& state)
-{
-    const double samples = (double) state.iterations() * kBlock;
-    state.counters["ns_per_sample"] = benchmark::Counter (samples * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-}
-
 // Each block is copied in first (about 0.1 ns per sample), since the limiter works in place.
 template <typename Limiter>
 void limiterBenchmark (benchmark::State& state, bool on, float amplitude)
@@ -53,7 +48,7 @@ void limiterBenchmark (benchmark::State& state, bool on, float amplitude)
         benchmark::DoNotOptimize (limiter.process (channels, 2, kBlock, on, -1.0f));
         benchmark::ClobberMemory();
     }
-    reportPerSample (state);
+    reportPerSample (state, kBlock);
 }
 
 void BM_Limiter_Off (benchmark::State& s) { limiterBenchmark<dsp::TruePeakLimiter> (s, false, 1.5f); }
@@ -85,7 +80,7 @@ void BM_Processor (benchmark::State& state)
         processor.processBlock (buffer, midi);
         benchmark::ClobberMemory();
     }
-    reportPerSample (state);
+    reportPerSample (state, kBlock);
 }
 } // namespace
 

@@ -8,7 +8,7 @@ packages=(
     juce-modules-source juce-tools
     libasound2-dev libjack-jackd2-dev libfreetype-dev libfontconfig1-dev
     libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libgl-dev
-    libflac-dev
+    libflac-dev libhwy-dev
     libgtest-dev libbenchmark-dev
     xvfb xauth x11-utils xdotool imagemagick
     jackd2 jack-tools jalv lilv-utils

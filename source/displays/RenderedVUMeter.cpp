@@ -4,11 +4,6 @@
 
 #include "lookandfeel/Unplugged.h"
 
-namespace
-{
-constexpr float kDegreesToRadians = 0.01745329f;
-}
-
 RenderedVUMeter::RenderedVUMeter (ui::Assets& a, juce::String faceName)
     : assets (a),
       housing (a.indexOf ("vu.housing")),
@@ -106,7 +101,7 @@ void RenderedVUMeter::drawNeedleAndCover (juce::Graphics& g, juce::Rectangle<flo
 {
     g.reduceClipRegion (faceArea.toNearestIntEdges());
 
-    const auto theta = unplugged ? kUnpluggedRadians : (float) needle.position * kDegreesToRadians;
+    const auto theta = unplugged ? kUnpluggedRadians : juce::degreesToRadians ((float) needle.position);
     const auto& vu = assets.vu();
     const auto pivot = vu.pivot * k;
     const auto tip = pivot + juce::Point<float> (std::sin (theta), -std::cos (theta)) * (vu.radius * k);

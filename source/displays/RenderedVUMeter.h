@@ -14,7 +14,7 @@ class RenderedVUMeter : public juce::Component
 {
 public:
     static constexpr double kZeroMarkDegrees = 23.0;
-    static constexpr float kUnpluggedRadians = -0.8203047f; // an unpowered movement rests at -47 degrees
+    static constexpr float kUnpluggedRadians = juce::degreesToRadians (-47.0f); // where an unpowered movement rests
 
     RenderedVUMeter (ui::Assets& assets, juce::String faceName);
 

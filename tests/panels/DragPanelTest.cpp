@@ -10,6 +10,7 @@
 #include "panels/DragPanel.h"
 #include "processor/ParameterIds.h"
 #include "processor/PluginProcessor.h"
+#include "support/MessagePump.h"
 #include "support/Pixels.h"
 
 namespace
@@ -282,7 +283,7 @@ TEST (DragPanel, LedIsBoundToTheBypassParameter)
     for (const float expected : { 1.0f, 0.0f })
     {
         led.triggerClick();
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+        test::dispatchMessagesFor (20);
         EXPECT_EQ (param->getValue(), expected);
         EXPECT_EQ (led.getToggleState(), expected > 0.5f);
     }
@@ -294,7 +295,7 @@ TEST (DragPanel, LedIsBoundToTheBypassParameter)
     Module loose (dragid::opto, "OPTO COMP", p.parameters, s.styles, "NO_SUCH_BYPASS", assets, "opto");
     const auto before = p.parameters.state.createCopy();
     loose.getBypassLed().triggerClick();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    test::dispatchMessagesFor (20);
     EXPECT_TRUE (loose.getBypassLed().getToggleState());
     EXPECT_TRUE (p.parameters.state.isEquivalentTo (before));
 }
