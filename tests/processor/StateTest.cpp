@@ -114,6 +114,15 @@ TEST (PluginState, SaveAndRestoreReturnsEveryParameterTheOrderAndThePreset)
     }
 }
 
+TEST (PluginState, TextBeyondAsciiIsAcceptedWhenItIsUtf8)
+{
+    // A comment or an attribute of someone else's tool may hold any language.
+    DualCompProcessor p;
+    test::restore (p, test::wrap (document ("<!-- caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80 \xf4\x8f\xbf\xbf -->"
+                                            + param ("DRIVE", "55"), " note=\"\xed\x9f\xbf\xee\x80\x80\"")));
+    EXPECT_EQ (rawOf (p, ParamID::DRIVE), 55.0f);
+}
+
 TEST (PluginState, RootTagIsComparedWithoutRegardToCase)
 {
     const struct
@@ -170,6 +179,12 @@ TEST (PluginState, ShortForeignOrMalformedBlobsChangeNothing)
     juce::MemoryBlock huge (good);
     std::memset (static_cast<char*> (huge.getData()) + 4, 0xFF, 4); // 4 GB claimed
 
+    // The fuzzer's finding, minimised: "VC2!", a length, then one overlong sequence after another.
+    const unsigned char overlongBytes[] { 0x56, 0x43, 0x32, 0x21, 0x59, 0x42, 0x2e, 0x3f, 0xe0, 0x89, 0x9e, 0xe0,
+                                          0x89, 0x9e, 0xe0, 0x89, 0x9e, 0xe0, 0x89, 0x9e, 0xe0, 0x89, 0x9e, 0xe0,
+                                          0x89, 0x9e, 0xe0, 0x89, 0x9e, 0xe0, 0x89, 0x9e, 0xe0, 0x89, 0x9e };
+    const juce::MemoryBlock overlongBlob (overlongBytes, sizeof (overlongBytes));
+
     const struct
     {
         const char* name;
@@ -193,6 +208,12 @@ TEST (PluginState, ShortForeignOrMalformedBlobsChangeNothing)
         { "invalid UTF-8", test::wrap (document (param ("DRIVE", "50") + "\xC3(\xFF\xFE")) },
         { "ends in a broken sequence", test::wrap (document (param ("DRIVE", "50")) + "\xF0") },
         { "binary noise", test::wrap (std::string ("\x01\x02\x03\x80\x90\xA0", 6)) },
+        { "overlong form that overflowed the heap", overlongBlob },
+        { "overlong form in a value", test::wrap (document (param ("DRIVE", "5\xe0\x89\x9e" "0"))) },
+        { "overlong NUL in a value", test::wrap (document (param ("DRIVE", "50\xc0\x80"))) },
+        { "surrogate in a comment", test::wrap (document (param ("DRIVE", "50") + "<!-- \xed\xa0\x80 -->")) },
+        { "past U+10FFFF in an attribute", test::wrap (document (param ("DRIVE", "50"), " note=\"\xf4\x90\x80\x80\"")) },
+        { "stray continuation in a tag", test::wrap (document ("<PARAM\x80 id=\"DRIVE\" value=\"50\"/>")) },
     };
 
     for (const auto& c : cases)

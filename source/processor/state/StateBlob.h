@@ -17,7 +17,8 @@ inline constexpr int kHeaderBytes = 8;
 inline constexpr int kMaxNesting = 16;
 
 // The XML text of a blob: the stored length limited to the bytes present, up to the first
-// zero byte. Empty when the blob is too short, has another magic or is not valid UTF-8.
+// zero byte. Empty when the blob is too short, has another magic or is not strict UTF-8
+// (text::isValidUtf8).
 juce::String xmlTextOf (const void* data, int sizeInBytes);
 
 // Whether a text is one complete document whose tags nest properly: every element closed
