@@ -97,14 +97,15 @@ TEST (StateFuzz, DamagedBlobsNeverBreakTheStateInvariants)
     ASSERT_GE (seeds.size(), 2u);
 
     DualCompProcessor p;
+    test::StateInvariants invariants (p);
     std::mt19937 rng (20261221);
     for (const auto& seed : seeds)
-        ASSERT_EQ (test::checkStateBlob (p, seed.data(), seed.size()), "");
+        ASSERT_EQ (invariants.check (seed.data(), seed.size()), "");
 
     for (int i = 0; i < 3000; ++i)
     {
         const auto blob = mutate (seeds[(size_t) i % seeds.size()], seeds, rng);
-        const auto problem = test::checkStateBlob (p, blob.data(), blob.size());
+        const auto problem = invariants.check (blob.data(), blob.size());
         ASSERT_EQ (problem, "") << "mutation " << i << ", " << blob.size() << " bytes";
     }
 }
