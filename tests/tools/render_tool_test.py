@@ -139,9 +139,9 @@ def argmax_abs(s):
 # Running the tool
 
 
-def run(*args, stderr=subprocess.PIPE):
+def run(*args, stderr=subprocess.PIPE, cwd=None):
     return subprocess.run([TOOL] + [str(a) for a in args], stdout=subprocess.PIPE, stderr=stderr,
-                          universal_newlines=True, timeout=240)
+                          universal_newlines=True, timeout=240, cwd=cwd)
 
 
 def info(rate=None):
@@ -523,6 +523,13 @@ class Errors(ToolTest):
         other = b"<?xml version=\"1.0\"?><Other/>\0"
         with open(self.path("other.state"), "wb") as f:
             f.write(b"VC2!" + struct.pack("<I", len(other)) + other)
+        # Overlong UTF-8 (the blob that overflowed the heap), and a document cut inside its
+        # closing tag, which the framework's parser would take.
+        with open(self.path("overlong.state"), "wb") as f:
+            f.write(b"VC2!YB.?" + b"\xe0\x89\x9e" * 9)
+        cut = b"<Parameters preset=\"3\"><PARAM id=\"DRIVE\" value=\"50\"/></Param"
+        with open(self.path("cut.state"), "wb") as f:
+            f.write(b"VC2!" + struct.pack("<I", len(cut)) + cut + b"\0")
         os.mkdir(self.path("folder"))
 
     def check_refused(self, args, expected, status=None):
@@ -558,6 +565,8 @@ class Errors(ToolTest):
             (["--sidechain", p("missing.wav")] + so + io, "does not exist"),
             (["--state-in", p("junk.state")] + so + io, "is not a Halcyra state file"),
             (["--state-in", p("other.state")] + so + io, "is not a Halcyra state file"),
+            (["--state-in", p("overlong.state")] + so + io, "is not a Halcyra state file"),
+            (["--state-in", p("cut.state")] + so + io, "is not a Halcyra state file"),
             (["--state-in", p("missing.state")] + so + io, "does not exist"),
             ([p("in.wav"), p("nowhere/out.wav")] + so, "does not exist"),
             ([p("in.wav"), p("folder")] + so, "is a folder"),
@@ -606,10 +615,22 @@ class Errors(ToolTest):
             (["--info", "--bench"], "cannot be combined"),
             (["--bench", "--seconds", "0"], "--seconds takes"),
             (["--info", "--rate", "100"], "--rate takes"),
+            # Bytes that are not UTF-8 would name another file: this OUTPUT once became "o".
+            ([p("in.wav"), os.fsdecode(self.path("o").encode() + b"\xe0\x80\xaf\x80ut.wav")], "is not UTF-8 text"),
+            ([os.fsdecode(self.path("caf").encode() + b"\xe9.wav"), p("out.wav")], "is not UTF-8 text"),
+            (["--set", os.fsdecode(b"DRIVE=5\xe0\x89\x9e0")] + io, "argument 2 'DRIVE=5\\xe0\\x89\\x9e0' is not UTF-8"),
         ]
         for args, expected in cases:
             with self.subTest(args=args):
                 self.check_refused(args, expected, status=2)
+
+    def test_a_current_folder_that_is_not_utf8_is_refused(self):
+        folder = os.fsencode(self.dir) + b"/d\xe0\x80\xaf\x80x"
+        os.mkdir(folder)
+        result = run("in.wav", "out.wav", cwd=folder)
+        self.assertEqual(result.returncode, 1)
+        self.assertIn("the current folder's path is not UTF-8 text", result.stderr)
+        self.assertEqual(os.listdir(folder), [])
 
     def test_bench_refuses_an_unknown_parameter(self):
         result = run("--bench", "--seconds", "0.1", "--set", "LIMIT_CIEL=-1")
