@@ -214,6 +214,7 @@ TEST (PluginState, ShortForeignOrMalformedBlobsChangeNothing)
         { "surrogate in a comment", test::wrap (document (param ("DRIVE", "50") + "<!-- \xed\xa0\x80 -->")) },
         { "past U+10FFFF in an attribute", test::wrap (document (param ("DRIVE", "50"), " note=\"\xf4\x90\x80\x80\"")) },
         { "stray continuation in a tag", test::wrap (document ("<PARAM\x80 id=\"DRIVE\" value=\"50\"/>")) },
+        { "instruction inside the root", test::wrap (document (param ("DRIVE", "50") + "<?pi?>x")) },
     };
 
     for (const auto& c : cases)
@@ -462,6 +463,11 @@ TEST (StateBlob, OnlyCompleteProperlyNestedDocumentsPass)
         { "<>", false },
         { "<a><!-- open", false },
         { "<a><![CDATA[ open", false },
+        // The framework's parser never returns from an instruction followed by text.
+        { "<?xml version=\"1.0\"?><?tool x?><a/>", true },
+        { "<a><?pi?>text</a>", false },
+        { "<a><b/><?pi?></a>", false },
+        { "<a/><?pi?>", false },
         { "<![CDATA[x]]><a/>", false },
     };
     for (const auto& c : cases)

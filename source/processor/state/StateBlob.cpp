@@ -135,9 +135,16 @@ bool isCompleteDocument (const juce::String& text)
             if (depth == 0 || ! skipPast (p, "]]>"))
                 return false;
         }
-        else if (*p == '?' || *p == '!')
+        else if (*p == '?')
         {
-            if (! skipPast (p, *p == '?' ? "?>" : ">"))
+            // Only before the root: inside an element the framework's parser loops for
+            // ever on an instruction that text follows.
+            if (depth > 0 || rootClosed || ! skipPast (p, "?>"))
+                return false;
+        }
+        else if (*p == '!')
+        {
+            if (! skipPast (p, ">"))
                 return false;
         }
         else if (*p == '/')
