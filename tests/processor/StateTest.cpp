@@ -483,7 +483,10 @@ TEST (StateBlob, NumbersAreReadInFullOrNotAtAll)
     } cases[] { { "1", 1.0 },         { " -2.5 ", -2.5 },    { "1e3", 1000.0 },     { "+4", 4.0 },
                 { "-3.599999904632568", -3.599999904632568 }, { "inf", HUGE_VAL }, { "-inf", -HUGE_VAL },
                 { "", std::nullopt }, { "  ", std::nullopt }, { "x", std::nullopt }, { "1x", std::nullopt },
-                { "1 2", std::nullopt }, { "-", std::nullopt }, { ".", std::nullopt }, { "0x10", std::nullopt } };
+                { "1 2", std::nullopt }, { "-", std::nullopt }, { ".", std::nullopt }, { "0x10", std::nullopt },
+                { "1e0009999", HUGE_VAL }, { "1e-9999", 0.0 }, { "2E+00003", 2000.0 },
+                // Exponents the framework's reader overflows on, wrapping them to small ones.
+                { "1e4294967297", std::nullopt }, { "1e-55555", std::nullopt }, { "5e5555555555", std::nullopt } };
     for (const auto& c : cases)
         EXPECT_EQ (state::parseNumber (c.text), c.value) << c.text;
 
