@@ -223,6 +223,47 @@ class RoundTrip(ToolTest):
                 self.assertEqual((out_rate, len(out), len(out[0])), (rate, 1, frames))
                 self.assertClose(out[0][200:-200], signal[200:-200], 0.005)
 
+    def test_metadata_chunks_are_not_read(self):
+        # Comments, markers and broadcast text, some claiming far more entries than their
+        # bytes hold (the framework's readers would loop over every one): the samples
+        # render exactly as from the bare file.
+        rate, frames = 48000, 4800
+        signal = sine(300, rate, frames, 0.5)
+        write_wav(self.path("bare.wav"), [signal], rate, bits=16)
+        write_aiff16(self.path("bare.aiff"), [signal], rate)
+        with open(self.path("bare.wav"), "rb") as f:
+            wav = f.read()
+        with open(self.path("bare.aiff"), "rb") as f:
+            aiff = f.read()
+
+        def riff(chunk_id, body):
+            return chunk_id + struct.pack("<I", len(body)) + body + b"\0" * (len(body) & 1)
+
+        def form(chunk_id, body):
+            return chunk_id + struct.pack(">I", len(body)) + body + b"\0" * (len(body) & 1)
+
+        info = riff(b"LIST", b"INFO" + riff(b"ICMT", b"caf\xe9 \xe0\x80\xaf\0"))
+        bext = riff(b"bext", b"\xc0\xaf" * 300)
+        cue = riff(b"cue ", struct.pack("<I", 0xFFFFFFF0) + b"\xff" * 24)
+        fmt_end = 12 + 8 + struct.unpack("<I", wav[16:20])[0]
+        body = wav[12:fmt_end] + info + bext + cue + wav[fmt_end:] + info
+        with open(self.path("tagged.wav"), "wb") as f:
+            f.write(b"RIFF" + struct.pack("<I", 4 + len(body)) + b"WAVE" + body)
+
+        comt = form(b"COMT", struct.pack(">H", 0xFFFF) + b"\xff" * 40)
+        mark = form(b"MARK", struct.pack(">H", 0xFFFF) + b"\xff" * 40)
+        comm_end = 12 + 8 + struct.unpack(">I", aiff[16:20])[0]
+        body = aiff[12:comm_end] + comt + mark + aiff[comm_end:] + comt
+        with open(self.path("tagged.aiff"), "wb") as f:
+            f.write(b"FORM" + struct.pack(">I", 4 + len(body)) + b"AIFF" + body)
+
+        for bare, tagged in (("bare.wav", "tagged.wav"), ("bare.aiff", "tagged.aiff")):
+            with self.subTest(tagged):
+                self.render("--raw", self.path(bare), self.path("a.wav"))
+                self.render("--raw", self.path(tagged), self.path("b.wav"))
+                with open(self.path("a.wav"), "rb") as a, open(self.path("b.wav"), "rb") as b:
+                    self.assertEqual(a.read(), b.read())
+
     def test_block_size_does_not_change_the_result(self):
         rate = 48000
         signal = sine(700, rate, 6000, 0.4)
@@ -531,6 +572,18 @@ class Errors(ToolTest):
         with open(self.path("cut.state"), "wb") as f:
             f.write(b"VC2!" + struct.pack("<I", len(cut)) + cut + b"\0")
         os.mkdir(self.path("folder"))
+        # Headers that claim more samples than the file holds, as a cut copy leaves them.
+        with open(self.path("in.wav"), "rb") as f:
+            whole = f.read()
+        with open(self.path("cut.wav"), "wb") as f:
+            f.write(whole[:len(whole) // 2])
+        if shutil.which("sox"):
+            subprocess.run(["sox", self.path("in.wav"), self.path("in.flac")], check=True)
+            with open(self.path("in.flac"), "rb") as f:
+                whole = f.read()
+            with open(self.path("cut.flac"), "wb") as f:
+                f.write(whole[:len(whole) // 2])
+            os.remove(self.path("in.flac"))
 
     def check_refused(self, args, expected, status=None):
         for name in ("out.wav", "out.state"):
@@ -559,6 +612,7 @@ class Errors(ToolTest):
             ([p("missing.wav"), p("out.wav")] + so, "does not exist"),
             ([p("text.wav"), p("out.wav")] + so, "is not a WAV, AIFF or FLAC file"),
             ([p("folder"), p("out.wav")], "is a folder"),
+            ([p("cut.wav"), p("out.wav")] + so, "is damaged: its header claims 4800 samples"),
             ([p("three.wav"), p("out.wav")] + so, "3 channels"),
             (["--sidechain", p("key44.wav")] + so + io, "44100 Hz"),
             (["--sidechain", p("key3.wav")] + so + io, "3 channels"),
@@ -586,6 +640,8 @@ class Errors(ToolTest):
             (["--preset", "10"] + so + io, "unknown preset '10'"),
             (["--preset", "init / clean"] + so + io, "unknown preset"),
         ]
+        if shutil.which("sox"):
+            cases.append(([p("cut.flac"), p("out.wav")] + so, "is damaged: its header claims 4800 samples"))
         for args, expected in cases:
             with self.subTest(args=args[:2]):
                 self.check_refused(args, expected, status=1)
