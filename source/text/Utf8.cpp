@@ -4,9 +4,39 @@ namespace text
 {
 namespace
 {
-constexpr unsigned char kContinuationLow = 0x80, kContinuationHigh = 0xbf;
+// The well-formed sequences, by lead byte, as the Unicode standard tabulates them (Table
+// 3-7): how many continuation bytes follow, and the range the first of them must fall in.
+// That range is what rules out overlong forms (after E0 and F0), surrogates (after ED) and
+// code points past U+10FFFF (after F4); every later continuation byte is 80…BF. C0 and C1
+// could only start an overlong form, F5…FF only a value past U+10FFFF, and 80…BF only
+// continue a sequence, so none of them leads one.
+struct Lead
+{
+    unsigned char first, last; // lead bytes
+    int continuations;
+    unsigned char low, high; // the second byte
+};
 
-bool isContinuation (unsigned char byte) noexcept { return byte >= kContinuationLow && byte <= kContinuationHigh; }
+constexpr Lead kLeads[] {
+    { 0xc2, 0xdf, 1, 0x80, 0xbf },
+    { 0xe0, 0xe0, 2, 0xa0, 0xbf },
+    { 0xe1, 0xec, 2, 0x80, 0xbf },
+    { 0xed, 0xed, 2, 0x80, 0x9f },
+    { 0xee, 0xef, 2, 0x80, 0xbf },
+    { 0xf0, 0xf0, 3, 0x90, 0xbf },
+    { 0xf1, 0xf3, 3, 0x80, 0xbf },
+    { 0xf4, 0xf4, 3, 0x80, 0x8f },
+};
+
+const Lead* leadFor (unsigned char byte) noexcept
+{
+    for (const auto& lead : kLeads)
+        if (byte >= lead.first && byte <= lead.last)
+            return &lead;
+    return nullptr;
+}
+
+bool isContinuation (unsigned char byte) noexcept { return byte >= 0x80 && byte <= 0xbf; }
 } // namespace
 
 bool isValidUtf8 (const void* data, size_t size) noexcept
@@ -15,45 +45,22 @@ bool isValidUtf8 (const void* data, size_t size) noexcept
     size_t i = 0;
     while (i < size)
     {
-        const unsigned char lead = bytes[i];
-        if (lead < 0x80)
+        if (bytes[i] < 0x80)
         {
             ++i;
             continue;
         }
 
-        // The range the second byte must fall in is what rules out overlong forms (after
-        // E0 and F0), surrogates (after ED) and code points past U+10FFFF (after F4).
-        // C0 and C1 could only start an overlong form, F5…FF only a value past U+10FFFF,
-        // and 80…BF only continue a sequence.
-        size_t continuations = 0;
-        unsigned char low = kContinuationLow, high = kContinuationHigh;
-        if (lead >= 0xc2 && lead <= 0xdf)
-            continuations = 1;
-        else if (lead >= 0xe0 && lead <= 0xef)
-        {
-            continuations = 2;
-            if (lead == 0xe0)
-                low = 0xa0;
-            else if (lead == 0xed)
-                high = 0x9f;
-        }
-        else if (lead >= 0xf0 && lead <= 0xf4)
-        {
-            continuations = 3;
-            if (lead == 0xf0)
-                low = 0x90;
-            else if (lead == 0xf4)
-                high = 0x8f;
-        }
-        else
+        const auto* lead = leadFor (bytes[i]);
+        if (lead == nullptr)
             return false;
 
+        const auto continuations = (size_t) lead->continuations;
         if (size - i - 1 < continuations)
             return false; // cut short at the end of the text
 
         const unsigned char second = bytes[i + 1];
-        if (second < low || second > high)
+        if (second < lead->low || second > lead->high)
             return false;
         for (size_t k = 2; k <= continuations; ++k)
             if (! isContinuation (bytes[i + k]))
