@@ -572,6 +572,15 @@ class Errors(ToolTest):
         with open(self.path("cut.state"), "wb") as f:
             f.write(b"VC2!" + struct.pack("<I", len(cut)) + cut + b"\0")
         os.mkdir(self.path("folder"))
+        # Sample sizes the readers cannot unpack: they divided by zero, or looped for ever.
+        write_aiff16(self.path("zero-bits.aiff"), [sine(440, rate, 480, 0.5)], rate)
+        with open(self.path("zero-bits.aiff"), "r+b") as f:
+            f.seek(12 + 8 + 6)  # COMM: channels, frames, then the sample size
+            f.write(struct.pack(">H", 0))
+        write_aiff16(self.path("huge-bits.aiff"), [sine(440, rate, 480, 0.5)], rate)
+        with open(self.path("huge-bits.aiff"), "r+b") as f:
+            f.seek(12 + 8 + 6)
+            f.write(struct.pack(">H", 0xF60F))
         # Headers that claim more samples than the file holds, as a cut copy leaves them.
         with open(self.path("in.wav"), "rb") as f:
             whole = f.read()
@@ -613,6 +622,8 @@ class Errors(ToolTest):
             ([p("text.wav"), p("out.wav")] + so, "is not a WAV, AIFF or FLAC file"),
             ([p("folder"), p("out.wav")], "is a folder"),
             ([p("cut.wav"), p("out.wav")] + so, "is damaged: its header claims 4800 samples"),
+            ([p("zero-bits.aiff"), p("out.wav")] + so, "has samples of 0 bits"),
+            ([p("huge-bits.aiff"), p("out.wav")] + so, "only 8, 16, 24, 32 and 64 are supported"),
             ([p("three.wav"), p("out.wav")] + so, "3 channels"),
             (["--sidechain", p("key44.wav")] + so + io, "44100 Hz"),
             (["--sidechain", p("key3.wav")] + so + io, "3 channels"),

@@ -1,6 +1,5 @@
 #include "AudioFiles.h"
 
-#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -19,19 +18,30 @@ void registerReadableFormats (juce::AudioFormatManager& formats)
     formats.registerFormat (new juce::FlacAudioFormat(), false);
 }
 
+bool isFlac (const juce::AudioFormatReader& reader)
+{
+    return reader.getFormatName() == juce::FlacAudioFormat().getFormatName();
+}
+
+// The sizes the WAV and AIFF readers can unpack; they divide by a frame's size and loop
+// for ever on frames larger than their buffer. FLAC's decoder checks its own.
+bool isReadableSampleSize (unsigned int bits)
+{
+    return bits == 8 || bits == 16 || bits == 24 || bits == 32 || bits == 64;
+}
+
 // The most sample frames the file's bytes can hold: for WAV and AIFF, whose samples are
 // stored as they are, its size over the size of a frame; for FLAC, what decoding finds.
 juce::int64 framesHeld (const juce::AudioFormatReader& reader, juce::int64 totalBytes, const StreamOpener& open)
 {
-    if (reader.getFormatName() == juce::FlacAudioFormat().getFormatName())
+    if (isFlac (reader))
     {
         auto stream = open();
         if (stream == nullptr)
             return 0;
         return countFlacFrames (*stream).value_or (0);
     }
-    const auto bytesPerSample = std::max (1, (int) reader.bitsPerSample / 8);
-    return totalBytes / ((juce::int64) bytesPerSample * std::max (1, (int) reader.numChannels));
+    return totalBytes / ((juce::int64) reader.bitsPerSample / 8 * reader.numChannels);
 }
 } // namespace
 
@@ -73,6 +83,9 @@ juce::Result readAudioStream (const StreamOpener& open, const std::string& name,
                                    + " channels; only mono and stereo files are supported");
     if (! (reader->sampleRate > 0.0) || ! std::isfinite (reader->sampleRate))
         return juce::Result::fail (name + " has no valid sample rate");
+    if (! isFlac (*reader) && ! isReadableSampleSize (reader->bitsPerSample))
+        return juce::Result::fail (name + " has samples of " + std::to_string (reader->bitsPerSample)
+                                   + " bits; only 8, 16, 24, 32 and 64 are supported");
     if (reader->lengthInSamples < 0 || reader->lengthInSamples > std::numeric_limits<int>::max() / 2)
         return juce::Result::fail (name + " is too long to render in one piece");
 
