@@ -7,23 +7,18 @@
 #include "fuzz/StateInvariants.h"
 #include "processor/PluginProcessor.h"
 
+extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size);
+
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
     // Made once and never torn down: the fuzzer exits without unwinding, and the
     // framework's shutdown order is not ours to race.
     static auto* framework = new juce::ScopedJuceInitialiser_GUI();
-    static auto& processor = *new DualCompProcessor();
-    static const juce::MemoryBlock defaults = []
-    {
-        juce::MemoryBlock blob;
-        processor.getStateInformation (blob);
-        return blob;
-    }();
+    static auto* processor = new DualCompProcessor();
+    static auto* invariants = new test::StateInvariants (*processor);
     (void) framework;
 
-    // Every input starts from the same state, so a finding replays alone.
-    processor.setStateInformation (defaults.getData(), (int) defaults.getSize());
-    const auto problem = test::checkStateBlob (processor, data, size);
+    const auto problem = invariants->check (data, size);
     if (! problem.empty())
     {
         std::fprintf (stderr, "state invariant broken: %s\n", problem.c_str());

@@ -10,6 +10,7 @@ packages=(
     libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libgl-dev
     libflac-dev libhwy-dev
     libgtest-dev libbenchmark-dev
+    clang libclang-rt-14-dev
     xvfb xauth x11-utils xdotool imagemagick
     jackd2 jack-tools jalv lilv-utils
     sox python3 python3-numpy python3-scipy

@@ -114,6 +114,15 @@ TEST (PluginState, SaveAndRestoreReturnsEveryParameterTheOrderAndThePreset)
     }
 }
 
+TEST (PluginState, TextBeyondAsciiIsAcceptedWhenItIsUtf8)
+{
+    // A comment or an attribute of someone else's tool may hold any language.
+    DualCompProcessor p;
+    test::restore (p, test::wrap (document ("<!-- caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80 \xf4\x8f\xbf\xbf -->"
+                                            + param ("DRIVE", "55"), " note=\"\xed\x9f\xbf\xee\x80\x80\"")));
+    EXPECT_EQ (rawOf (p, ParamID::DRIVE), 55.0f);
+}
+
 TEST (PluginState, RootTagIsComparedWithoutRegardToCase)
 {
     const struct
@@ -170,6 +179,12 @@ TEST (PluginState, ShortForeignOrMalformedBlobsChangeNothing)
     juce::MemoryBlock huge (good);
     std::memset (static_cast<char*> (huge.getData()) + 4, 0xFF, 4); // 4 GB claimed
 
+    // The fuzzer's finding, minimised: "VC2!", a length, then one overlong sequence after another.
+    const unsigned char overlongBytes[] { 0x56, 0x43, 0x32, 0x21, 0x59, 0x42, 0x2e, 0x3f, 0xe0, 0x89, 0x9e, 0xe0,
+                                          0x89, 0x9e, 0xe0, 0x89, 0x9e, 0xe0, 0x89, 0x9e, 0xe0, 0x89, 0x9e, 0xe0,
+                                          0x89, 0x9e, 0xe0, 0x89, 0x9e, 0xe0, 0x89, 0x9e, 0xe0, 0x89, 0x9e };
+    const juce::MemoryBlock overlongBlob (overlongBytes, sizeof (overlongBytes));
+
     const struct
     {
         const char* name;
@@ -193,6 +208,13 @@ TEST (PluginState, ShortForeignOrMalformedBlobsChangeNothing)
         { "invalid UTF-8", test::wrap (document (param ("DRIVE", "50") + "\xC3(\xFF\xFE")) },
         { "ends in a broken sequence", test::wrap (document (param ("DRIVE", "50")) + "\xF0") },
         { "binary noise", test::wrap (std::string ("\x01\x02\x03\x80\x90\xA0", 6)) },
+        { "overlong form that overflowed the heap", overlongBlob },
+        { "overlong form in a value", test::wrap (document (param ("DRIVE", "5\xe0\x89\x9e" "0"))) },
+        { "overlong NUL in a value", test::wrap (document (param ("DRIVE", "50\xc0\x80"))) },
+        { "surrogate in a comment", test::wrap (document (param ("DRIVE", "50") + "<!-- \xed\xa0\x80 -->")) },
+        { "past U+10FFFF in an attribute", test::wrap (document (param ("DRIVE", "50"), " note=\"\xf4\x90\x80\x80\"")) },
+        { "stray continuation in a tag", test::wrap (document ("<PARAM\x80 id=\"DRIVE\" value=\"50\"/>")) },
+        { "instruction inside the root", test::wrap (document (param ("DRIVE", "50") + "<?pi?>x")) },
     };
 
     for (const auto& c : cases)
@@ -441,6 +463,11 @@ TEST (StateBlob, OnlyCompleteProperlyNestedDocumentsPass)
         { "<>", false },
         { "<a><!-- open", false },
         { "<a><![CDATA[ open", false },
+        // The framework's parser never returns from an instruction followed by text.
+        { "<?xml version=\"1.0\"?><?tool x?><a/>", true },
+        { "<a><?pi?>text</a>", false },
+        { "<a><b/><?pi?></a>", false },
+        { "<a/><?pi?>", false },
         { "<![CDATA[x]]><a/>", false },
     };
     for (const auto& c : cases)
@@ -456,7 +483,10 @@ TEST (StateBlob, NumbersAreReadInFullOrNotAtAll)
     } cases[] { { "1", 1.0 },         { " -2.5 ", -2.5 },    { "1e3", 1000.0 },     { "+4", 4.0 },
                 { "-3.599999904632568", -3.599999904632568 }, { "inf", HUGE_VAL }, { "-inf", -HUGE_VAL },
                 { "", std::nullopt }, { "  ", std::nullopt }, { "x", std::nullopt }, { "1x", std::nullopt },
-                { "1 2", std::nullopt }, { "-", std::nullopt }, { ".", std::nullopt }, { "0x10", std::nullopt } };
+                { "1 2", std::nullopt }, { "-", std::nullopt }, { ".", std::nullopt }, { "0x10", std::nullopt },
+                { "1e0009999", HUGE_VAL }, { "1e-9999", 0.0 }, { "2E+00003", 2000.0 },
+                // Exponents the framework's reader overflows on, wrapping them to small ones.
+                { "1e4294967297", std::nullopt }, { "1e-55555", std::nullopt }, { "5e5555555555", std::nullopt } };
     for (const auto& c : cases)
         EXPECT_EQ (state::parseNumber (c.text), c.value) << c.text;
 

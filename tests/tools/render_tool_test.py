@@ -139,9 +139,9 @@ def argmax_abs(s):
 # Running the tool
 
 
-def run(*args, stderr=subprocess.PIPE):
+def run(*args, stderr=subprocess.PIPE, cwd=None):
     return subprocess.run([TOOL] + [str(a) for a in args], stdout=subprocess.PIPE, stderr=stderr,
-                          universal_newlines=True, timeout=240)
+                          universal_newlines=True, timeout=240, cwd=cwd)
 
 
 def info(rate=None):
@@ -222,6 +222,47 @@ class RoundTrip(ToolTest):
                 out_rate, _, _, out = read_wav(self.path("out.wav"))
                 self.assertEqual((out_rate, len(out), len(out[0])), (rate, 1, frames))
                 self.assertClose(out[0][200:-200], signal[200:-200], 0.005)
+
+    def test_metadata_chunks_are_not_read(self):
+        # Comments, markers and broadcast text, some claiming far more entries than their
+        # bytes hold (the framework's readers would loop over every one): the samples
+        # render exactly as from the bare file.
+        rate, frames = 48000, 4800
+        signal = sine(300, rate, frames, 0.5)
+        write_wav(self.path("bare.wav"), [signal], rate, bits=16)
+        write_aiff16(self.path("bare.aiff"), [signal], rate)
+        with open(self.path("bare.wav"), "rb") as f:
+            wav = f.read()
+        with open(self.path("bare.aiff"), "rb") as f:
+            aiff = f.read()
+
+        def riff(chunk_id, body):
+            return chunk_id + struct.pack("<I", len(body)) + body + b"\0" * (len(body) & 1)
+
+        def form(chunk_id, body):
+            return chunk_id + struct.pack(">I", len(body)) + body + b"\0" * (len(body) & 1)
+
+        info = riff(b"LIST", b"INFO" + riff(b"ICMT", b"caf\xe9 \xe0\x80\xaf\0"))
+        bext = riff(b"bext", b"\xc0\xaf" * 300)
+        cue = riff(b"cue ", struct.pack("<I", 0xFFFFFFF0) + b"\xff" * 24)
+        fmt_end = 12 + 8 + struct.unpack("<I", wav[16:20])[0]
+        body = wav[12:fmt_end] + info + bext + cue + wav[fmt_end:] + info
+        with open(self.path("tagged.wav"), "wb") as f:
+            f.write(b"RIFF" + struct.pack("<I", 4 + len(body)) + b"WAVE" + body)
+
+        comt = form(b"COMT", struct.pack(">H", 0xFFFF) + b"\xff" * 40)
+        mark = form(b"MARK", struct.pack(">H", 0xFFFF) + b"\xff" * 40)
+        comm_end = 12 + 8 + struct.unpack(">I", aiff[16:20])[0]
+        body = aiff[12:comm_end] + comt + mark + aiff[comm_end:] + comt
+        with open(self.path("tagged.aiff"), "wb") as f:
+            f.write(b"FORM" + struct.pack(">I", 4 + len(body)) + b"AIFF" + body)
+
+        for bare, tagged in (("bare.wav", "tagged.wav"), ("bare.aiff", "tagged.aiff")):
+            with self.subTest(tagged):
+                self.render("--raw", self.path(bare), self.path("a.wav"))
+                self.render("--raw", self.path(tagged), self.path("b.wav"))
+                with open(self.path("a.wav"), "rb") as a, open(self.path("b.wav"), "rb") as b:
+                    self.assertEqual(a.read(), b.read())
 
     def test_block_size_does_not_change_the_result(self):
         rate = 48000
@@ -523,7 +564,35 @@ class Errors(ToolTest):
         other = b"<?xml version=\"1.0\"?><Other/>\0"
         with open(self.path("other.state"), "wb") as f:
             f.write(b"VC2!" + struct.pack("<I", len(other)) + other)
+        # Overlong UTF-8 (the blob that overflowed the heap), and a document cut inside its
+        # closing tag, which the framework's parser would take.
+        with open(self.path("overlong.state"), "wb") as f:
+            f.write(b"VC2!YB.?" + b"\xe0\x89\x9e" * 9)
+        cut = b"<Parameters preset=\"3\"><PARAM id=\"DRIVE\" value=\"50\"/></Param"
+        with open(self.path("cut.state"), "wb") as f:
+            f.write(b"VC2!" + struct.pack("<I", len(cut)) + cut + b"\0")
         os.mkdir(self.path("folder"))
+        # Sample sizes the readers cannot unpack: they divided by zero, or looped for ever.
+        write_aiff16(self.path("zero-bits.aiff"), [sine(440, rate, 480, 0.5)], rate)
+        with open(self.path("zero-bits.aiff"), "r+b") as f:
+            f.seek(12 + 8 + 6)  # COMM: channels, frames, then the sample size
+            f.write(struct.pack(">H", 0))
+        write_aiff16(self.path("huge-bits.aiff"), [sine(440, rate, 480, 0.5)], rate)
+        with open(self.path("huge-bits.aiff"), "r+b") as f:
+            f.seek(12 + 8 + 6)
+            f.write(struct.pack(">H", 0xF60F))
+        # Headers that claim more samples than the file holds, as a cut copy leaves them.
+        with open(self.path("in.wav"), "rb") as f:
+            whole = f.read()
+        with open(self.path("cut.wav"), "wb") as f:
+            f.write(whole[:len(whole) // 2])
+        if shutil.which("sox"):
+            subprocess.run(["sox", self.path("in.wav"), self.path("in.flac")], check=True)
+            with open(self.path("in.flac"), "rb") as f:
+                whole = f.read()
+            with open(self.path("cut.flac"), "wb") as f:
+                f.write(whole[:len(whole) // 2])
+            os.remove(self.path("in.flac"))
 
     def check_refused(self, args, expected, status=None):
         for name in ("out.wav", "out.state"):
@@ -552,12 +621,17 @@ class Errors(ToolTest):
             ([p("missing.wav"), p("out.wav")] + so, "does not exist"),
             ([p("text.wav"), p("out.wav")] + so, "is not a WAV, AIFF or FLAC file"),
             ([p("folder"), p("out.wav")], "is a folder"),
+            ([p("cut.wav"), p("out.wav")] + so, "is damaged: its header claims 4800 samples"),
+            ([p("zero-bits.aiff"), p("out.wav")] + so, "has samples of 0 bits"),
+            ([p("huge-bits.aiff"), p("out.wav")] + so, "only 8, 16, 24, 32 and 64 are supported"),
             ([p("three.wav"), p("out.wav")] + so, "3 channels"),
             (["--sidechain", p("key44.wav")] + so + io, "44100 Hz"),
             (["--sidechain", p("key3.wav")] + so + io, "3 channels"),
             (["--sidechain", p("missing.wav")] + so + io, "does not exist"),
             (["--state-in", p("junk.state")] + so + io, "is not a Halcyra state file"),
             (["--state-in", p("other.state")] + so + io, "is not a Halcyra state file"),
+            (["--state-in", p("overlong.state")] + so + io, "is not a Halcyra state file"),
+            (["--state-in", p("cut.state")] + so + io, "is not a Halcyra state file"),
             (["--state-in", p("missing.state")] + so + io, "does not exist"),
             ([p("in.wav"), p("nowhere/out.wav")] + so, "does not exist"),
             ([p("in.wav"), p("folder")] + so, "is a folder"),
@@ -577,6 +651,8 @@ class Errors(ToolTest):
             (["--preset", "10"] + so + io, "unknown preset '10'"),
             (["--preset", "init / clean"] + so + io, "unknown preset"),
         ]
+        if shutil.which("sox"):
+            cases.append(([p("cut.flac"), p("out.wav")] + so, "is damaged: its header claims 4800 samples"))
         for args, expected in cases:
             with self.subTest(args=args[:2]):
                 self.check_refused(args, expected, status=1)
@@ -606,10 +682,22 @@ class Errors(ToolTest):
             (["--info", "--bench"], "cannot be combined"),
             (["--bench", "--seconds", "0"], "--seconds takes"),
             (["--info", "--rate", "100"], "--rate takes"),
+            # Bytes that are not UTF-8 would name another file: this OUTPUT once became "o".
+            ([p("in.wav"), os.fsdecode(self.path("o").encode() + b"\xe0\x80\xaf\x80ut.wav")], "is not UTF-8 text"),
+            ([os.fsdecode(self.path("caf").encode() + b"\xe9.wav"), p("out.wav")], "is not UTF-8 text"),
+            (["--set", os.fsdecode(b"DRIVE=5\xe0\x89\x9e0")] + io, "argument 2 'DRIVE=5\\xe0\\x89\\x9e0' is not UTF-8"),
         ]
         for args, expected in cases:
             with self.subTest(args=args):
                 self.check_refused(args, expected, status=2)
+
+    def test_a_current_folder_that_is_not_utf8_is_refused(self):
+        folder = os.fsencode(self.dir) + b"/d\xe0\x80\xaf\x80x"
+        os.mkdir(folder)
+        result = run("in.wav", "out.wav", cwd=folder)
+        self.assertEqual(result.returncode, 1)
+        self.assertIn("the current folder's path is not UTF-8 text", result.stderr)
+        self.assertEqual(os.listdir(folder), [])
 
     def test_bench_refuses_an_unknown_parameter(self):
         result = run("--bench", "--seconds", "0.1", "--set", "LIMIT_CIEL=-1")

@@ -2,6 +2,7 @@
 
 #include "StagedFile.h"
 #include "processor/PluginProcessor.h"
+#include "processor/state/StateBlob.h"
 
 namespace render
 {
@@ -44,7 +45,8 @@ juce::Result readStateFile (const juce::File& file, juce::MemoryBlock& blob)
     blob.reset();
     stream.readIntoMemoryBlock (blob);
 
-    const auto xml = juce::AudioProcessor::getXmlFromBinary (blob.getData(), (int) blob.getSize());
+    // The processor's own reading, so that a file it would ignore is refused here.
+    const auto xml = state::parseStateXml (blob.getData(), (int) blob.getSize());
     if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (kStateElement))
         return juce::Result::fail (name + " is not a Halcyra state file");
     return juce::Result::ok();

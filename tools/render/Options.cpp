@@ -1,6 +1,7 @@
 #include "Options.h"
 
 #include "NumberText.h"
+#include "text/Utf8.h"
 
 #include <cerrno>
 #include <cmath>
@@ -69,6 +70,23 @@ bool parseWholeNumber (const std::string& text, long long& out)
 }
 
 std::string quoted (const std::string& text) { return "'" + text + "'"; }
+
+// An argument that is not UTF-8, shown with every byte outside ASCII's printable range as
+// \xNN, so that the error line itself is plain text.
+std::string escaped (const std::string& text)
+{
+    static const char* const digits = "0123456789abcdef";
+    std::string shown;
+    for (const char ch : text)
+    {
+        const auto c = static_cast<unsigned char> (ch);
+        if (c >= 0x20 && c < 0x7f)
+            shown += (char) c;
+        else
+            shown += std::string ("\\x") + digits[c >> 4] + digits[c & 15];
+    }
+    return shown;
+}
 
 const char* modeOption (Mode mode)
 {
@@ -163,6 +181,16 @@ ParsedOptions parseOptions (const std::vector<std::string>& args)
     std::vector<std::string> given; // in the order typed, for the mode check
     std::set<std::string> seen;
     bool optionsEnded = false;
+
+    // File names, IDs and values all become the framework's strings, which take UTF-8 on
+    // trust: malformed bytes would name another file or write past a buffer.
+    for (size_t i = 0; i < args.size(); ++i)
+        if (! text::isValidUtf8 (args[i]))
+        {
+            result.error = "argument " + std::to_string (i + 1) + " " + quoted (escaped (args[i]))
+                           + " is not UTF-8 text";
+            return result;
+        }
 
     for (size_t i = 0; i < args.size(); ++i)
     {

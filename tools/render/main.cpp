@@ -2,8 +2,12 @@
 // does; also prints the parameter table (--info) and times the processor (--bench).
 
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include <juce_events/juce_events.h>
 
@@ -11,6 +15,7 @@
 #include "InfoCommand.h"
 #include "Options.h"
 #include "RenderCommand.h"
+#include "text/Utf8.h"
 
 namespace
 {
@@ -21,6 +26,14 @@ int fail (const std::string& message, int status)
 {
     std::fprintf (stderr, "halcyra-render: %s\n", message.c_str());
     return status;
+}
+
+// Relative file names are resolved in the current folder, whose path the framework takes
+// as UTF-8 on trust; a path in another encoding would resolve somewhere else.
+bool currentFolderIsUtf8()
+{
+    const std::unique_ptr<char, decltype (&std::free)> path (getcwd (nullptr, 0), &std::free);
+    return path == nullptr || text::isValidUtf8 (path.get()); // no folder: the file checks say so
 }
 } // namespace
 
@@ -36,6 +49,9 @@ int main (int argc, char** argv)
         std::printf ("%s", render::usageText().c_str());
         return 0;
     }
+
+    if (options.mode == render::Mode::render && ! currentFolderIsUtf8())
+        return fail ("the current folder's path is not UTF-8 text; run from another folder", kExitFailure);
 
     // The parameter tree wants the framework initialised, as in a host.
     const juce::ScopedJuceInitialiser_GUI framework;

@@ -7,10 +7,34 @@
 
 namespace state
 {
+namespace
+{
+// Far beyond any double's range; the framework's reader sums exponent digits in an int,
+// which overflows on ten of them.
+constexpr int kMaxExponentDigits = 4;
+
+bool hasHugeExponent (const juce::String& text)
+{
+    const auto e = text.indexOfAnyOf ("eE");
+    if (e < 0)
+        return false;
+    auto p = text.getCharPointer() + e + 1;
+    if (*p == '+' || *p == '-')
+        ++p;
+    while (*p == '0')
+        ++p;
+    int digits = 0;
+    for (; p.isDigit(); ++p)
+        if (++digits > kMaxExponentDigits)
+            return true;
+    return false;
+}
+} // namespace
+
 std::optional<double> parseNumber (const juce::String& text)
 {
     auto p = text.getCharPointer().findEndOfWhitespace();
-    if (p.isEmpty())
+    if (p.isEmpty() || hasHugeExponent (text))
         return std::nullopt;
 
     const auto start = p;

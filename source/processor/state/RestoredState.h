@@ -14,7 +14,8 @@ inline constexpr const char* kIdAttribute = "id";
 inline constexpr const char* kValueAttribute = "value";
 
 // A number written in full: optional white space around one decimal number, "inf" or
-// "nan" (the latter returned as NaN). Anything else, including trailing text, is none.
+// "nan" (the latter returned as NaN). Anything else, including trailing text and an
+// exponent of more than four digits, is none.
 std::optional<double> parseNumber (const juce::String& text);
 
 // The value a parameter takes from a restored text, in its own units: a number clamped

@@ -4,6 +4,8 @@
 #include <array>
 #include <cstring>
 
+#include "text/Utf8.h"
+
 namespace state
 {
 juce::String xmlTextOf (const void* data, int sizeInBytes)
@@ -17,20 +19,18 @@ juce::String xmlTextOf (const void* data, int sizeInBytes)
 
     const auto stored = (size_t) juce::ByteOrder::littleEndianInt (bytes + 4);
     const auto available = (size_t) sizeInBytes - (size_t) kHeaderBytes;
-    const auto* text = bytes + kHeaderBytes;
-    const auto* end = std::find (text, text + std::min (stored, available), '\0');
-    const auto length = (size_t) (end - text);
+    const auto* xml = bytes + kHeaderBytes;
+    const auto* end = std::find (xml, xml + std::min (stored, available), '\0');
+    const auto length = (size_t) (end - xml);
     if (length == 0)
         return {};
 
-    // A zero-padded copy: the UTF-8 decoder may look a few bytes ahead inside a broken
-    // sequence, and must find zeros there rather than whatever follows the host's buffer.
-    juce::HeapBlock<char> copy (length + 4, true);
-    std::memcpy (copy.get(), text, length);
-    if (! juce::CharPointer_UTF8::isValidString (copy.get(), (int) length))
+    // Checked strictly before the framework sees it: its string code copies malformed
+    // UTF-8 past the end of the buffer it sized for the text.
+    if (! text::isValidUtf8 (xml, length))
         return {};
 
-    return juce::String (juce::CharPointer_UTF8 (copy.get()));
+    return juce::String::fromUTF8 (xml, (int) length);
 }
 
 namespace
@@ -135,9 +135,16 @@ bool isCompleteDocument (const juce::String& text)
             if (depth == 0 || ! skipPast (p, "]]>"))
                 return false;
         }
-        else if (*p == '?' || *p == '!')
+        else if (*p == '?')
         {
-            if (! skipPast (p, *p == '?' ? "?>" : ">"))
+            // Only before the root: inside an element the framework's parser loops for
+            // ever on an instruction that text follows.
+            if (depth > 0 || rootClosed || ! skipPast (p, "?>"))
+                return false;
+        }
+        else if (*p == '!')
+        {
+            if (! skipPast (p, ">"))
                 return false;
         }
         else if (*p == '/')

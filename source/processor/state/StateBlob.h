@@ -17,12 +17,14 @@ inline constexpr int kHeaderBytes = 8;
 inline constexpr int kMaxNesting = 16;
 
 // The XML text of a blob: the stored length limited to the bytes present, up to the first
-// zero byte. Empty when the blob is too short, has another magic or is not valid UTF-8.
+// zero byte. Empty when the blob is too short, has another magic or is not strict UTF-8
+// (text::isValidUtf8).
 juce::String xmlTextOf (const void* data, int sizeInBytes);
 
 // Whether a text is one complete document whose tags nest properly: every element closed
 // by its own name, attributes written name="value", no element after the root, and no
-// deeper than kMaxNesting. The framework's parser is lenient about all of these: it takes
+// deeper than kMaxNesting, and processing instructions (<?...?>) only before the root.
+// The framework's parser is lenient about all of these: it takes
 // a text cut inside the root's opening tag or inside a closing tag, mismatched closing
 // names and unquoted attributes, any of which would restore a half-read state.
 bool isCompleteDocument (const juce::String& text);
