@@ -9,6 +9,7 @@
 #include "assets/Assets.h"
 #include "lookandfeel/LedToggleButton.h"
 #include "lookandfeel/RackStyles.h"
+#include "panels/ModuleControls.h"
 
 // The frame every rack module shares: faceplate, printed slot number and title, the stage
 // on/bypass LED, and the mouse handling that picks the module up for reordering.
@@ -56,6 +57,13 @@ public:
     void setupExtKey (juce::ToggleButton& toggle);
 
 protected:
+    // The set-up routines above, followed by the attachment to the control's parameter;
+    // a parameter that does not exist leaves the control unbound.
+    void addKnob (ModuleKnob& knob, const juce::String& caption, const char* parameterId, double doubleClickValue,
+                  const juce::String& suffix, int decimals);
+    void addScListen (ModuleSwitch& toggle, const char* parameterId);
+    void addExtKey (ModuleSwitch& toggle, const char* parameterId);
+
     juce::AudioProcessorValueTreeState& parameters;
     RackStyles& styles;
     ui::Assets& assets;
