@@ -11,6 +11,7 @@
 #include "InfoCommand.h"
 #include "Options.h"
 #include "RenderCommand.h"
+#include "SnapshotCommand.h"
 
 namespace
 {
@@ -40,9 +41,10 @@ int main (int argc, char** argv)
     // The parameter tree wants the framework initialised, as in a host.
     const juce::ScopedJuceInitialiser_GUI framework;
 
-    const auto result = options.mode == render::Mode::info    ? render::runInfo (options)
-                        : options.mode == render::Mode::bench ? render::runBench (options)
-                                                              : render::runRender (options);
+    const auto result = options.mode == render::Mode::info       ? render::runInfo (options)
+                        : options.mode == render::Mode::bench    ? render::runBench (options)
+                        : options.mode == render::Mode::snapshot ? render::runSnapshot (options)
+                                                                 : render::runRender (options);
     if (result.failed())
         return fail (result.getErrorMessage().toStdString(), kExitFailure);
     return 0;
