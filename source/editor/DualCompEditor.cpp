@@ -273,9 +273,28 @@ void DualCompEditor::paintOverChildren (juce::Graphics& g)
 //==============================================================================
 void DualCompEditor::setOverlayMode (OverlayMode mode)
 {
+    // While the page is up every click lands on the editor and closes it, also one over a
+    // control: the children stop taking the mouse until it closes.
+    if (mode != overlayMode && mode == OverlayMode::About)
+    {
+        childMouseFlags.clear();
+        for (auto* child : getChildren())
+        {
+            bool clicks = false, childClicks = false;
+            child->getInterceptsMouseClicks (clicks, childClicks);
+            childMouseFlags.push_back ({ child, clicks, childClicks });
+            child->setInterceptsMouseClicks (false, false);
+        }
+    }
+    else if (mode != overlayMode)
+    {
+        for (const auto& saved : childMouseFlags)
+            if (saved.child != nullptr)
+                saved.child->setInterceptsMouseClicks (saved.clicks, saved.childClicks);
+        childMouseFlags.clear();
+    }
+
     overlayMode = mode;
-    // While the page is up every click lands on the editor and closes it, also over a control.
-    setInterceptsMouseClicks (true, mode == OverlayMode::None);
     repaint();
 }
 

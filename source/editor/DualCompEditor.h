@@ -158,6 +158,12 @@ private:
     float backgroundScale = 0.0f;
     int backgroundRenders = 0;
     OverlayMode overlayMode = OverlayMode::None;
+    struct MouseFlags
+    {
+        juce::Component::SafePointer<juce::Component> child;
+        bool clicks, childClicks;
+    };
+    std::vector<MouseFlags> childMouseFlags; // what the children took before the page opened
     int lastRoutingState = -1;
     const std::atomic<float>* routingStateValue = nullptr;
     const std::atomic<float>* volMatchValue = nullptr;

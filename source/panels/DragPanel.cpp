@@ -161,6 +161,15 @@ void DragPanel::addKnob (ModuleKnob& knob, const juce::String& caption, const ch
 {
     setupRotaryKnob (knob.slider, knob.label, caption, doubleClickValue, suffix, decimals);
     knob.attachment = ui::attachRackSlider (parameters, parameterId, knob.slider);
+    knobs.emplace_back (parameterId, &knob);
+}
+
+ModuleKnob* DragPanel::findKnob (const juce::String& parameterId) const
+{
+    for (const auto& [knobParameter, knob] : knobs)
+        if (knobParameter == parameterId)
+            return knob;
+    return nullptr;
 }
 
 void DragPanel::addScListen (ModuleSwitch& toggle, const char* parameterId)

@@ -2,6 +2,8 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -44,6 +46,9 @@ public:
     juce::Point<int> getGrabOffset() const noexcept { return grabOffset; }
     LedToggleButton& getBypassLed() noexcept { return bypassLed; }
 
+    // The module's knob bound to a parameter, or null.
+    ModuleKnob* findKnob (const juce::String& parameterId) const;
+
     // Builds the lifted picture and starts the drag on the container (the rack's drag and
     // drop supplies it). Called once the gesture counts as a drag, grabOffset already set.
     std::function<void (juce::DragAndDropContainer& container, const juce::MouseEvent& event)> onLift;
@@ -73,6 +78,7 @@ protected:
 
 private:
     std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> bypassAttachment;
+    std::vector<std::pair<juce::String, ModuleKnob*>> knobs; // parameter ID, knob
     const juce::String id;
     const juce::String title;
     int slotNumber = 1;
