@@ -21,6 +21,9 @@ namespace
 {
 constexpr double kSilentRate = 48000.0;
 constexpr double kNeedleSettleSeconds = 2.0;
+// The last ring is laid on the phosphor as often as a running display would have drawn
+// it within the glow's persistence, so a still picture shows the trace as the eye does.
+constexpr int kPersistenceFrames = 12;
 
 juce::File fileFromArgument (const std::string& path)
 {
@@ -54,8 +57,10 @@ std::vector<float> unroll (const dsp::ScopeRing<Channels>& ring, int channel)
 void showImager (PhosphorImager& imager, const dsp::ScopeRing<2>& ring)
 {
     const auto left = unroll (ring, 0), right = unroll (ring, 1);
-    imager.getModel().pushSamples (left.data(), right.data(), (int) left.size(), 1.0f);
+    for (int frame = 0; frame < kPersistenceFrames; ++frame)
+        imager.getModel().pushSamples (left.data(), right.data(), (int) left.size(), 1.0f);
     imager.getModel().step (0.0);
+    imager.getModel().getScreen().dirty = true;
 }
 
 // What the meters and scopes show once the audio has passed: needles at rest on the last
@@ -68,8 +73,10 @@ void showWhatTheAudioLeft (DualCompEditor& editor, const DualCompProcessor& proc
 
     const auto wave = unroll (processor.satScope, 0);
     auto& scope = editor.getSaturationPanel().getScope().getModel();
-    scope.pushSamples (wave.data(), (int) wave.size(), false, 1.0f);
+    for (int frame = 0; frame < kPersistenceFrames; ++frame)
+        scope.pushSamples (wave.data(), (int) wave.size(), false, 1.0f);
     scope.step (0.0);
+    scope.getScreen().dirty = true;
     showImager (editor.getPreWidthPanel().getImager(), processor.preWidthScope);
     showImager (editor.getPostWidthPanel().getImager(), processor.postWidthScope);
 }
