@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """Halcyra's editor in the standalone window, driven with the mouse as a person would.
 
-    editor_test.py --standalone EXE --renderer EXE
+    editor_test.py standalone|lv2 --standalone EXE --lv2-bundle DIR --renderer EXE
 
-The standalone runs under Xvfb with no audio device. Each session starts it from a
+standalone: the standalone runs under Xvfb with no audio device. Each session starts it from a
 prepared settings file, clicks, drags and double-clicks with xdotool, takes a screenshot,
 and closes the window through the title bar's close button, which makes the wrapper save
 the plugin state. The checks read that state, and compare the window's pixels with
@@ -18,6 +18,9 @@ Sessions:
                     switch, a ZAP! fader; the overlay opened from the logo and closed by a
                     click over the MIX knob, which stays where it was
   double-click      the dragged knob double-clicked back to its default
+
+lv2: the LV2 bundle in jalv.gtk3 on a JACK server of its own shows Halcyra's own editor,
+  pixel for pixel what --snapshot draws for the defaults.
 
 Exit 0 pass, 1 fail, 77 skip (a tool is missing). Every process started here is ended by
 its id.
@@ -34,8 +37,8 @@ import tempfile
 import time
 from pathlib import Path
 
-from host_test import (SKIP, Failure, Processes, Skip, check, find_window, juce_base64_decode, np, run,
-                       start_xvfb, state_parameter, xdotool)
+from host_test import (SKIP, URI, Failure, Jack, Processes, Skip, check, find_window, juce_base64_decode, np,
+                       run, start_xvfb, state_parameter, xdotool)
 
 EDITOR_W, EDITOR_H = 1280, 760
 
@@ -236,13 +239,54 @@ def test_editor(args, work, env, procs):
     check(state_parameter(blob, "FET_RATIO") == 1.0, "and left the rest of the state as it was")
 
 
+def window_pixels(env, work, window, name):
+    geometry = dict(re.findall(r"(\w+)=(\d+)", xdotool(env, "getwindowgeometry", "--shell", window)))
+    w, h = int(geometry["WIDTH"]), int(geometry["HEIGHT"])
+    raw = work / f"{name}.rgb"
+    run(["import", "-window", "root", "-crop", f"{w}x{h}+{geometry['X']}+{geometry['Y']}", "-depth", "8",
+         f"rgb:{raw}"], env)
+    run(["convert", "-size", f"{w}x{h}", "-depth", "8", f"rgb:{raw}", work / f"{name}.png"], env)
+    return np.fromfile(raw, np.uint8).reshape(h, w, 3)
+
+
+def test_lv2(args, work, env, procs):
+    for tool in ("jackd", "jack_lsp", "jalv.gtk3", "Xvfb", "xdotool", "import", "convert"):
+        if shutil.which(tool) is None:
+            raise Skip(f"{tool} is not installed (scripts/install-deps.sh installs the host tools)")
+    env.update(LV2_PATH=str(Path(args.lv2_bundle).parent), JACK_NO_AUDIO_RESERVATION="1")
+    del env["JACK_NO_START_SERVER"]
+    jack = Jack(procs, env)
+    jack.start()
+    env["DISPLAY"] = start_xvfb(procs, work)
+    procs.start("jalv-gtk3", ["jalv.gtk3", "--jack-name", "hxeditorlv2", URI], stdin=subprocess.PIPE, env=env)
+    jack.wait_for_ports(["hxeditorlv2:audio_out_2"], "jalv.gtk3")
+    window = find_window(env, "Halcyra")
+    time.sleep(2.0)  # the plugin's window embedded and painted
+    shown = window_pixels(env, work, window, "jalv-gtk3")
+    snapshot = snapshot_of(args, env, work, "lv2-defaults", b"")
+
+    # The host puts its menu bar above the plugin's window: find the editor below it.
+    height, width = shown.shape[:2]
+    check(width >= EDITOR_W and height >= EDITOR_H,
+          f"jalv.gtk3's window ({width} x {height}) is large enough for the 1280 x 760 editor")
+    best = min(((float(np.abs(shown[y:y + EDITOR_H:8, x:x + EDITOR_W:8].astype(np.int16)
+                              - snapshot[::8, ::8].astype(np.int16)).mean()), x, y)
+                for y in range(0, height - EDITOR_H + 1) for x in range(0, width - EDITOR_W + 1)))
+    _, x, y = best
+    print(f"the editor sits at ({x}, {y}) in jalv.gtk3's window")
+    compare(shown[y:y + EDITOR_H, x:x + EDITOR_W], snapshot, "jalv.gtk3 showing the plugin's own window")
+
+
 def main():
     parser = argparse.ArgumentParser()
+    parser.add_argument("host", choices=["standalone", "lv2"])
     parser.add_argument("--standalone", required=True)
+    parser.add_argument("--lv2-bundle", required=True)
     parser.add_argument("--renderer", required=True)
     parser.add_argument("--keep", action="store_true", help="keep the work folder")
     args = parser.parse_args()
-    args.standalone, args.renderer = (str(Path(p).resolve()) for p in (args.standalone, args.renderer))
+    for option in ("standalone", "lv2_bundle", "renderer"):
+        setattr(args, option, str(Path(getattr(args, option)).resolve()))
 
     def on_signal(number, _frame):
         raise SystemExit(f"stopped by signal {number}")
@@ -251,23 +295,24 @@ def main():
 
     work = Path(tempfile.mkdtemp(prefix="halcyra-editor-"))
     (work / "logs").mkdir()
-    env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "JACK_DEFAULT_SERVER")}
-    # No audio: the wrapper must not reach or start anyone's JACK server.
+    env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "JACK_DEFAULT_SERVER", "LV2_PATH")}
+    # The standalone runs without audio and must not reach or start anyone's JACK server;
+    # the LV2 host runs on a server of its own name.
     env.update(HOME=str(work), XDG_CONFIG_HOME=str(work / ".config"), JACK_NO_START_SERVER="1",
-               JACK_DEFAULT_SERVER=f"halcyra-editor-none-{os.getpid()}")
+               JACK_DEFAULT_SERVER=f"halcyra-editor-{args.host}-{os.getpid()}")
     procs = Processes(env, work / "logs")
     code = 1
     try:
         if np is None:
             raise Skip(f"numpy is not available to {sys.executable} (Debian: python3-numpy)")
-        test_editor(args, work, env, procs)
-        print("editor: all checks passed")
+        {"standalone": test_editor, "lv2": test_lv2}[args.host](args, work, env, procs)
+        print(f"editor in {args.host}: all checks passed")
         code = 0
     except Skip as reason:
-        print(f"SKIP editor: {reason}")
+        print(f"SKIP editor in {args.host}: {reason}")
         code = SKIP
     except Failure as failure:
-        print(f"FAIL editor: {failure}\nscreenshots and logs in {work}")
+        print(f"FAIL editor in {args.host}: {failure}\nscreenshots and logs in {work}")
         args.keep = True
     finally:
         procs.stop_all()
