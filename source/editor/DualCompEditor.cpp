@@ -251,10 +251,21 @@ void DualCompEditor::paint (juce::Graphics& g)
         ++backgroundRenders;
     }
 
-    g.setOpacity (1.0f);
-    g.drawImageTransformed (backgroundCache,
-                            juce::AffineTransform::scale ((float) w / (float) backgroundCache.getWidth(),
-                                                          (float) h / (float) backgroundCache.getHeight()));
+    {
+        // The frame under a module's faceplate is never seen, only at its corners and edges.
+        juce::Graphics::ScopedSaveState state (g);
+        for (auto* panel : panels)
+            if (panel->isVisible())
+            {
+                const auto bounds = panel->getBounds();
+                g.excludeClipRegion (bounds.reduced (layout::kFaceplateCorner, layout::kFaceplateEdge));
+                g.excludeClipRegion (bounds.reduced (layout::kFaceplateEdge, layout::kFaceplateCorner));
+            }
+        g.setOpacity (1.0f);
+        g.drawImageTransformed (backgroundCache,
+                                juce::AffineTransform::scale ((float) w / (float) backgroundCache.getWidth(),
+                                                              (float) h / (float) backgroundCache.getHeight()));
+    }
 
     if (draggedSlot >= 0 && draggedSlot < layout::kNumSlots)
         assets.draw (g, emptySlotAsset, layout::slot (draggedSlot).getPosition().toFloat());

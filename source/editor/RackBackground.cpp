@@ -33,7 +33,8 @@ juce::Image renderRackBackground (const Assets& assets, int width, int height, f
 {
     const auto pixelsWide = juce::jmax (1, juce::roundToInt ((float) width * scale));
     const auto pixelsHigh = juce::jmax (1, juce::roundToInt ((float) height * scale));
-    juce::Image image (juce::Image::ARGB, pixelsWide, pixelsHigh, true);
+    // Opaque: the frame covers every pixel, and an RGB image is copied, not blended, on each paint.
+    juce::Image image (juce::Image::RGB, pixelsWide, pixelsHigh, true);
 
     juce::Graphics g (image);
     g.addTransform (juce::AffineTransform::scale ((float) pixelsWide / (float) width, (float) pixelsHigh / (float) height));

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "editor/DualCompEditor.h"
+#include "editor/EditorLayout.h"
 #include "editor/RackBackground.h"
 #include "lookandfeel/Rack.h"
 #include "processor/ParameterIds.h"
@@ -271,4 +272,36 @@ TEST (EditorShell, ClosingReleasesTheLiftedStageAndLeavesForeignChildrenAlone)
     }
     EXPECT_EQ (p.liftedStage.load(), -1);
     EXPECT_EQ (foreign.getParentComponent(), nullptr);
+}
+
+TEST (EditorShell, ModuleFaceplatesHideTheFrameButForTheirCorners)
+{
+    // The editor leaves the frame under each module undrawn, but for the corners and the
+    // outermost point of each edge; that is only right while the faceplates cover the rest.
+    ui::Assets assets;
+    for (const auto* name : { "sat.faceplate", "fet.faceplate", "opto.faceplate", "width.faceplate" })
+    {
+        SCOPED_TRACE (name);
+        const auto index = assets.indexOf (name);
+        const auto* info = assets.info (index);
+        ASSERT_NE (info, nullptr);
+        EXPECT_EQ (juce::Rectangle<int> (info->x, info->y, info->w, info->h), juce::Rectangle<int> (0, 0, 190, 600));
+        for (const auto scale : { 1.0f, 2.0f })
+        {
+            const auto image = assets.image (index, scale);
+            const auto corner = juce::roundToInt (layout::kFaceplateCorner * scale);
+            const auto edge = juce::roundToInt (layout::kFaceplateEdge * scale);
+            const auto w = image.getWidth(), h = image.getHeight();
+            int seeThrough = 0;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                {
+                    const auto nearCorner = (x < corner || x >= w - corner) && (y < corner || y >= h - corner);
+                    const auto onEdge = x < edge || x >= w - edge || y < edge || y >= h - edge;
+                    if (! nearCorner && ! onEdge && image.getPixelAt (x, y).getAlpha() < 255)
+                        ++seeThrough;
+                }
+            EXPECT_EQ (seeThrough, 0) << "at scale " << scale;
+        }
+    }
 }
