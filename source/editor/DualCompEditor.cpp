@@ -256,11 +256,8 @@ void DualCompEditor::paint (juce::Graphics& g)
         juce::Graphics::ScopedSaveState state (g);
         for (auto* panel : panels)
             if (panel->isVisible())
-            {
-                const auto bounds = panel->getBounds();
-                g.excludeClipRegion (bounds.reduced (layout::kFaceplateCorner, layout::kFaceplateEdge));
-                g.excludeClipRegion (bounds.reduced (layout::kFaceplateEdge, layout::kFaceplateCorner));
-            }
+                for (const auto& r : panel->opaqueArea())
+                    g.excludeClipRegion (r + panel->getPosition());
         g.setOpacity (1.0f);
         g.drawImageTransformed (backgroundCache,
                                 juce::AffineTransform::scale ((float) w / (float) backgroundCache.getWidth(),

@@ -24,12 +24,6 @@ inline constexpr int kSlotY = 68;
 inline constexpr int kModuleWidth = 190;
 inline constexpr int kModuleHeight = 600;
 
-// The module faceplates are opaque but for their rounded corners, which lie within this
-// many points of the corner, and the outermost point along each edge, which resampling
-// softens.
-inline constexpr int kFaceplateCorner = 4;
-inline constexpr int kFaceplateEdge = 1;
-
 inline juce::Rectangle<int> slot (int index) noexcept
 {
     return { kSlotX + kSlotPitch * index, kSlotY, kModuleWidth, kModuleHeight };

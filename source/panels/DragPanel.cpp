@@ -55,6 +55,15 @@ juce::Colour DragPanel::legendColour() const
     return Rack::silkscreen;
 }
 
+juce::RectangleList<int> DragPanel::opaqueArea() const
+{
+    juce::RectangleList<int> area;
+    const auto bounds = getLocalBounds();
+    area.add (bounds.reduced (kFaceplateCorner, kFaceplateEdge));
+    area.add (bounds.reduced (kFaceplateEdge, kFaceplateCorner));
+    return area;
+}
+
 void DragPanel::paint (juce::Graphics& g)
 {
     g.setOpacity (1.0f);

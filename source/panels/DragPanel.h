@@ -23,6 +23,13 @@ public:
                const juce::String& assetPrefix);
     ~DragPanel() override;
 
+    // The faceplates are opaque but for their rounded corners, which lie within this many
+    // points of the corner, and the outermost point along each edge, which resampling
+    // softens. The rack draws nothing under what lies inside.
+    static constexpr int kFaceplateCorner = 4;
+    static constexpr int kFaceplateEdge = 1;
+    juce::RectangleList<int> opaqueArea() const;
+
     // Colour of the module's printed legends.
     virtual juce::Colour legendColour() const;
 

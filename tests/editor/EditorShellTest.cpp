@@ -289,8 +289,8 @@ TEST (EditorShell, ModuleFaceplatesHideTheFrameButForTheirCorners)
         for (const auto scale : { 1.0f, 2.0f })
         {
             const auto image = assets.image (index, scale);
-            const auto corner = juce::roundToInt (layout::kFaceplateCorner * scale);
-            const auto edge = juce::roundToInt (layout::kFaceplateEdge * scale);
+            const auto corner = juce::roundToInt (DragPanel::kFaceplateCorner * scale);
+            const auto edge = juce::roundToInt (DragPanel::kFaceplateEdge * scale);
             const auto w = image.getWidth(), h = image.getHeight();
             int seeThrough = 0;
             for (int y = 0; y < h; ++y)
