@@ -38,6 +38,20 @@ std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>
     return attachment;
 }
 
+std::vector<juce::Button*> setupSelectorButtons (juce::Component& parent, juce::TextButton* buttons,
+                                                 const char* const* texts, int count, juce::LookAndFeel& lookAndFeel)
+{
+    std::vector<juce::Button*> group;
+    for (int i = 0; i < count; ++i)
+    {
+        buttons[i].setButtonText (texts[i]);
+        buttons[i].setLookAndFeel (&lookAndFeel);
+        parent.addAndMakeVisible (buttons[i]);
+        group.push_back (&buttons[i]);
+    }
+    return group;
+}
+
 void setupCaption (juce::Label& label, const juce::String& text, juce::Colour colour, const juce::Font& font,
                    juce::Justification justification)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -19,6 +20,11 @@ void setupRackKnob (juce::Slider& slider, juce::LookAndFeel& lookAndFeel, juce::
 // the parameter does not exist.
 std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>
     attachRackSlider (juce::AudioProcessorValueTreeState& parameters, const char* parameterId, juce::Slider& slider);
+
+// A row of selector buttons with their legends, drawn by the look-and-feel, made visible
+// children of the parent; answers them in order, for their ButtonGroupBinding.
+std::vector<juce::Button*> setupSelectorButtons (juce::Component& parent, juce::TextButton* buttons,
+                                                 const char* const* texts, int count, juce::LookAndFeel& lookAndFeel);
 
 // A printed caption: one line, squeezed sideways rather than cut, and transparent to
 // clicks so the module underneath can still be picked up.

@@ -1,5 +1,6 @@
 #include "panels/FETPanel.h"
 
+#include "panels/ControlSetup.h"
 #include "panels/DragIds.h"
 #include "panels/ModuleGrid.h"
 #include "processor/ParameterIds.h"
@@ -26,14 +27,7 @@ FETPanel::FETPanel (juce::AudioProcessorValueTreeState& tree, RackStyles& rackSt
     addAndMakeVisible (stereoMode);
 
     const char* texts[] { "4:1", "8:1", "12:1", "20:1", "ALL" };
-    std::vector<juce::Button*> group;
-    for (size_t i = 0; i < ratios.size(); ++i)
-    {
-        ratios[i].setButtonText (texts[i]);
-        ratios[i].setLookAndFeel (&styles.selector);
-        addAndMakeVisible (ratios[i]);
-        group.push_back (&ratios[i]);
-    }
+    auto group = ui::setupSelectorButtons (*this, ratios.data(), texts, (int) ratios.size(), styles.selector);
     setupLabel (ratioLabel, "Ratio");
     ratioBinding = std::make_unique<ButtonGroupBinding> (parameters.getParameter (ParamID::FET_RATIO), std::move (group));
 

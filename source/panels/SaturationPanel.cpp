@@ -1,5 +1,6 @@
 #include "panels/SaturationPanel.h"
 
+#include "panels/ControlSetup.h"
 #include "panels/DragIds.h"
 #include "panels/ModuleGrid.h"
 #include "processor/ParameterIds.h"
@@ -22,15 +23,9 @@ SaturationPanel::SaturationPanel (juce::AudioProcessorValueTreeState& tree, Rack
     addKnob (drive, "Drive", ParamID::DRIVE, 0.0, {}, 1);
 
     const char* texts[] { "EVEN", "ODD" };
-    for (size_t i = 0; i < harmonics.size(); ++i)
-    {
-        harmonics[i].setButtonText (texts[i]);
-        harmonics[i].setLookAndFeel (&styles.selector);
-        addAndMakeVisible (harmonics[i]);
-    }
+    auto group = ui::setupSelectorButtons (*this, harmonics.data(), texts, (int) harmonics.size(), styles.selector);
     setupLabel (harmonicsLabel, "Harmonics");
-    harmonicsBinding = std::make_unique<ButtonGroupBinding> (parameters.getParameter (ParamID::SAT_TYPE),
-                                                             std::vector<juce::Button*> { &harmonics[0], &harmonics[1] });
+    harmonicsBinding = std::make_unique<ButtonGroupBinding> (parameters.getParameter (ParamID::SAT_TYPE), std::move (group));
 
     addAndMakeVisible (scope);
 }

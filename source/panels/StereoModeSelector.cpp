@@ -5,17 +5,12 @@
 
 namespace
 {
-struct Mode
-{
-    const char* text;
-    const char* tooltip;
-};
-
-const Mode kModes[] {
-    { "L/R", "Stereo linked: one detector, same gain on left and right" },
-    { "M/S", "Mid/side unlinked: mid and side compressed separately" },
-    { "MID", "Compress the mid only; the side passes through" },
-    { "SIDE", "Compress the side only; the mid passes through" },
+const char* const kModeTexts[] { "L/R", "M/S", "MID", "SIDE" };
+const char* const kModeTooltips[] {
+    "Stereo linked: one detector, same gain on left and right",
+    "Mid/side unlinked: mid and side compressed separately",
+    "Compress the mid only; the side passes through",
+    "Compress the side only; the mid passes through",
 };
 
 constexpr int kGap = 4;
@@ -30,16 +25,9 @@ constexpr int kLegendHeight = 12;
 StereoModeSelector::StereoModeSelector (juce::AudioProcessorValueTreeState& parameters, const juce::String& parameterId,
                                         juce::LookAndFeel& buttonLookAndFeel, juce::Colour legendColour)
 {
-    std::vector<juce::Button*> group;
+    auto group = ui::setupSelectorButtons (*this, buttons.data(), kModeTexts, (int) buttons.size(), buttonLookAndFeel);
     for (size_t i = 0; i < buttons.size(); ++i)
-    {
-        auto& button = buttons[i];
-        button.setButtonText (kModes[i].text);
-        button.setTooltip (kModes[i].tooltip);
-        button.setLookAndFeel (&buttonLookAndFeel);
-        addAndMakeVisible (button);
-        group.push_back (&button);
-    }
+        buttons[i].setTooltip (kModeTooltips[i]);
 
     ui::setupCaption (legend, "STEREO", legendColour, Rack::uiFont (10.0f, 1.0f, 0.18f), juce::Justification::centred);
     addAndMakeVisible (legend);

@@ -27,18 +27,15 @@ its id.
 """
 
 import argparse
-import os
 import re
 import shutil
-import signal
 import subprocess
 import sys
-import tempfile
 import time
 from pathlib import Path
 
-from host_test import (SKIP, URI, Failure, Jack, Processes, Skip, check, find_window, juce_base64_decode, np,
-                       run, start_xvfb, state_parameter, xdotool)
+from host_test import (URI, Failure, Jack, Skip, check, find_window, juce_base64_decode, np, run,
+                       run_in_work_folder, start_xvfb, state_parameter, xdotool)
 
 EDITOR_W, EDITOR_H = 1280, 760
 
@@ -253,7 +250,7 @@ def test_lv2(args, work, env, procs):
     for tool in ("jackd", "jack_lsp", "jalv.gtk3", "Xvfb", "xdotool", "import", "convert"):
         if shutil.which(tool) is None:
             raise Skip(f"{tool} is not installed (scripts/install-deps.sh installs the host tools)")
-    env.update(LV2_PATH=str(Path(args.lv2_bundle).parent), JACK_NO_AUDIO_RESERVATION="1")
+    env["LV2_PATH"] = str(Path(args.lv2_bundle).parent)
     del env["JACK_NO_START_SERVER"]
     jack = Jack(procs, env)
     jack.start()
@@ -288,37 +285,11 @@ def main():
     for option in ("standalone", "lv2_bundle", "renderer"):
         setattr(args, option, str(Path(getattr(args, option)).resolve()))
 
-    def on_signal(number, _frame):
-        raise SystemExit(f"stopped by signal {number}")
-    for number in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
-        signal.signal(number, on_signal)
-
-    work = Path(tempfile.mkdtemp(prefix="halcyra-editor-"))
-    (work / "logs").mkdir()
-    env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "JACK_DEFAULT_SERVER", "LV2_PATH")}
     # The standalone runs without audio and must not reach or start anyone's JACK server;
     # the LV2 host runs on a server of its own name.
-    env.update(HOME=str(work), XDG_CONFIG_HOME=str(work / ".config"), JACK_NO_START_SERVER="1",
-               JACK_DEFAULT_SERVER=f"halcyra-editor-{args.host}-{os.getpid()}")
-    procs = Processes(env, work / "logs")
-    code = 1
-    try:
-        if np is None:
-            raise Skip(f"numpy is not available to {sys.executable} (Debian: python3-numpy)")
-        {"standalone": test_editor, "lv2": test_lv2}[args.host](args, work, env, procs)
-        print(f"editor in {args.host}: all checks passed")
-        code = 0
-    except Skip as reason:
-        print(f"SKIP editor in {args.host}: {reason}")
-        code = SKIP
-    except Failure as failure:
-        print(f"FAIL editor in {args.host}: {failure}\nscreenshots and logs in {work}")
-        args.keep = True
-    finally:
-        procs.stop_all()
-        if not args.keep:
-            shutil.rmtree(work, ignore_errors=True)
-    return code
+    test = {"standalone": test_editor, "lv2": test_lv2}[args.host]
+    return run_in_work_folder(f"editor in {args.host}", lambda work, env, procs: test(args, work, env, procs),
+                              keep=args.keep, env_extra={"JACK_NO_START_SERVER": "1"})
 
 
 if __name__ == "__main__":
