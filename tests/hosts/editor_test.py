@@ -120,14 +120,23 @@ class Session:
         xdotool(self.env, "mousemove", str(self.x + self.width // 2), str(self.y + 8))
         time.sleep(0.8)
 
-    def screenshot(self, tag):
+    def screenshot(self, tag, timeout=10.0):
+        """The editor once it has settled: two grabs in a row alike (a loaded machine paints late)."""
         self.rest_pointer()
         raw = self.work / f"{self.name}-{tag}.rgb"
-        run(["import", "-window", "root", "-crop", f"{EDITOR_W}x{EDITOR_H}+{self.origin[0]}+{self.origin[1]}",
-             "-depth", "8", f"rgb:{raw}"], self.env)
+        previous = None
+        deadline = time.monotonic() + timeout
+        while True:
+            run(["import", "-window", "root", "-crop", f"{EDITOR_W}x{EDITOR_H}+{self.origin[0]}+{self.origin[1]}",
+                 "-depth", "8", f"rgb:{raw}"], self.env)
+            shot = np.fromfile(raw, np.uint8).reshape(EDITOR_H, EDITOR_W, 3)
+            if (previous is not None and np.array_equal(shot, previous)) or time.monotonic() > deadline:
+                break
+            previous = shot
+            time.sleep(0.3)
         run(["convert", "-size", f"{EDITOR_W}x{EDITOR_H}", "-depth", "8", f"rgb:{raw}",
              self.work / f"{self.name}-{tag}.png"], self.env)
-        return np.fromfile(raw, np.uint8).reshape(EDITOR_H, EDITOR_W, 3)
+        return shot
 
     def close(self):
         """The close button of the wrapper's title bar; the wrapper saves the state then."""
