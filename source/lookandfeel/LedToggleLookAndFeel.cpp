@@ -37,5 +37,5 @@ void LedToggleLookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButt
     g.setFont (Rack::uiFont (10.0f, 1.0f, 0.18f));
     g.setColour (colour.withAlpha (highlighted ? 1.0f : 0.85f));
     const auto width = juce::jmax (button.getWidth() - kCaptionX - kCaptionMargin, 0);
-    g.drawFittedText (text.toUpperCase(), { kCaptionX, 0, width, height }, juce::Justification::centredLeft, 1);
+    g.drawFittedText (text.toUpperCase(), { kCaptionX, 0, width, height }, juce::Justification::centredLeft, 1, Rack::kTightestSqueeze);
 }

@@ -32,5 +32,5 @@ void LitButtonLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& 
     g.setFont (Rack::uiFont (10.5f, 1.0f, 0.14f));
     g.setColour (on ? kOnText : (highlighted ? kHoverText : kOffText));
     g.drawFittedText (button.getButtonText().toUpperCase(), button.getLocalBounds().translated (0, down ? 1 : 0),
-                      juce::Justification::centred, 1);
+                      juce::Justification::centred, 1, Rack::kTightestSqueeze);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "assets/Assets.h"
 #include "lookandfeel/RackLookAndFeelBase.h"
@@ -17,7 +18,18 @@ public:
                            float rotaryStartAngle, float rotaryEndAngle, juce::Slider& slider) override;
 
 private:
+    // The printed scale around a knob, rendered once per colour, knob size, sweep and
+    // display scale: eleven anti-aliased strokes cost more than the knob bitmap itself.
+    struct TickRing
+    {
+        juce::uint32 colour;
+        float k, start, end, scale;
+        juce::Image image;
+    };
+    const juce::Image& tickRing (juce::Colour colour, float k, float start, float end, float scale);
+
     const ui::Assets* assets;
     int32_t strip72;
     int32_t strip80;
+    std::vector<TickRing> tickRings;
 };

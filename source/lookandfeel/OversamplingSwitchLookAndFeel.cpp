@@ -27,13 +27,13 @@ void OversamplingSwitchLookAndFeel::drawToggleButton (juce::Graphics& g, juce::T
     g.setFont (Rack::uiFont (10.0f, 1.0f, 0.18f));
     g.setColour (Rack::silkscreen.withAlpha (alpha));
     // Wider than its 88 points in some bold sans faces: squeezed to fit, never cut.
-    g.drawFittedText ("OVERSAMPLING", { 0, 0, kTitleWidth, height }, juce::Justification::centredRight, 1);
+    g.drawFittedText ("OVERSAMPLING", { 0, 0, kTitleWidth, height }, juce::Justification::centredRight, 1, Rack::kTightestSqueeze);
 
     g.setOpacity (1.0f);
     assets->draw (g, fourTimes ? batDown : batUp, { (float) kBatX, (float) top });
 
     g.setColour (Rack::silkscreen.withAlpha (fourTimes ? kUnselectedAlpha : alpha));
-    g.drawFittedText ("2X", { kLegendX, top + 2, 24, 14 }, juce::Justification::centredLeft, 1);
+    g.drawFittedText ("2X", { kLegendX, top + 2, 24, 14 }, juce::Justification::centredLeft, 1, Rack::kTightestSqueeze);
     g.setColour (Rack::silkscreen.withAlpha (fourTimes ? alpha : kUnselectedAlpha));
-    g.drawFittedText ("4X", { kLegendX, top + 30, 24, 14 }, juce::Justification::centredLeft, 1);
+    g.drawFittedText ("4X", { kLegendX, top + 30, 24, 14 }, juce::Justification::centredLeft, 1, Rack::kTightestSqueeze);
 }

@@ -11,6 +11,10 @@ inline const juce::Colour lcdBg { 0xFF0B0702 };        // LCD window, text box b
 inline const juce::Colour phosphor { 0xFFFFC46B };     // scope and imager trace
 inline const juce::Colour phosphorGlow { 0xFFFF9A2E }; // scope and imager halo
 
+// How far a printed legend may be squeezed sideways to fit its box. Nothing the rack
+// prints comes near it, so no legend is ever cut or ends in an ellipsis.
+inline constexpr float kTightestSqueeze = 0.3f;
+
 // The platform's default monospaced typeface, plain.
 juce::Font monoFont (float height);
 

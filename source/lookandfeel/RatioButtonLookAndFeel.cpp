@@ -42,12 +42,12 @@ void RatioButtonLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton
     if (lit)
     {
         g.setColour (kGlow);
-        g.drawFittedText (text, area.translated (0, 1), juce::Justification::centred, 1);
+        g.drawFittedText (text, area.translated (0, 1), juce::Justification::centred, 1, Rack::kTightestSqueeze);
         g.setColour (kLitText);
     }
     else
     {
         g.setColour (highlighted ? kHoverText : kDarkText);
     }
-    g.drawFittedText (text, area, juce::Justification::centred, 1);
+    g.drawFittedText (text, area, juce::Justification::centred, 1, Rack::kTightestSqueeze);
 }

@@ -35,5 +35,5 @@ void ZapSwitchLookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButt
     const auto legendX = badgeOrigin.x + kLegendAfterBadge;
     g.setFont (Rack::uiFont (11.0f, 1.0f, 0.18f));
     g.setColour (Rack::silkscreen.withAlpha (highlighted ? 1.0f : 0.9f));
-    g.drawFittedText ("MODE", { legendX, 0, juce::jmax (width - legendX, 0), height }, juce::Justification::centredLeft, 1);
+    g.drawFittedText ("MODE", { legendX, 0, juce::jmax (width - legendX, 0), height }, juce::Justification::centredLeft, 1, Rack::kTightestSqueeze);
 }

@@ -1,6 +1,7 @@
 #include "panels/DragPanel.h"
 
 #include "lookandfeel/Rack.h"
+#include "panels/ControlSetup.h"
 
 namespace
 {
@@ -12,8 +13,6 @@ constexpr int kSlotNumberWidth = 20;
 constexpr int kTitleX = 32;
 constexpr int kTopBand = 42;
 constexpr float kSlotNumberOpacity = 0.6f;
-constexpr int kKnobTextBoxWidth = 62;
-constexpr int kKnobTextBoxHeight = 18;
 
 juce::uint8 alphaByte (float alpha)
 {
@@ -56,6 +55,15 @@ juce::Colour DragPanel::legendColour() const
     return Rack::silkscreen;
 }
 
+juce::RectangleList<int> DragPanel::opaqueArea() const
+{
+    juce::RectangleList<int> area;
+    const auto bounds = getLocalBounds();
+    area.add (bounds.reduced (kFaceplateCorner, kFaceplateEdge));
+    area.add (bounds.reduced (kFaceplateEdge, kFaceplateCorner));
+    return area;
+}
+
 void DragPanel::paint (juce::Graphics& g)
 {
     g.setOpacity (1.0f);
@@ -74,8 +82,8 @@ void DragPanel::paint (juce::Graphics& g)
     const auto titleAlpha = juce::jlimit (0, 255, juce::roundToInt ((float) legend.getAlpha() * panelAlpha));
     g.setFont (Rack::uiFont (12.5f, 1.2f, 0.16f));
     g.setColour (legend.withAlpha ((juce::uint8) titleAlpha));
-    g.drawText (title, juce::Rectangle<int> { kTitleX, kPrintTop, juce::jmax (getWidth() - 2 * kTitleX, 0), kPrintHeight },
-                juce::Justification::centredLeft, true);
+    g.drawFittedText (title, juce::Rectangle<int> { kTitleX, kPrintTop, juce::jmax (getWidth() - 2 * kTitleX, 0), kPrintHeight },
+                      juce::Justification::centredLeft, 1, Rack::kTightestSqueeze);
 }
 
 void DragPanel::resized()
@@ -128,24 +136,15 @@ void DragPanel::setPanelAlpha (float alpha)
 void DragPanel::setupRotaryKnob (juce::Slider& slider, juce::Label& label, const juce::String& name,
                                  double doubleClickValue, const juce::String& suffix, int decimals)
 {
-    slider.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
-    slider.setLookAndFeel (&styles.knob);
-    slider.setColour (juce::Slider::rotarySliderOutlineColourId, legendColour());
-    slider.setTextBoxStyle (juce::Slider::TextBoxBelow, false, kKnobTextBoxWidth, kKnobTextBoxHeight);
-    slider.setDoubleClickReturnValue (true, doubleClickValue);
-    slider.setTextValueSuffix (suffix);
-    slider.setNumDecimalPlacesToDisplay (decimals);
+    ui::setupRackKnob (slider, styles.knob, legendColour(), doubleClickValue, suffix, decimals);
     addAndMakeVisible (slider);
     setupLabel (label, name);
 }
 
 void DragPanel::setupLabel (juce::Label& label, const juce::String& text)
 {
-    label.setText (text.toUpperCase(), juce::dontSendNotification);
-    label.setJustificationType (juce::Justification::centred);
-    label.setColour (juce::Label::textColourId, legendColour());
-    label.setFont (Rack::uiFont (10.0f, 1.0f, 0.18f));
-    label.setInterceptsMouseClicks (false, false);
+    ui::setupCaption (label, text.toUpperCase(), legendColour(), Rack::uiFont (10.0f, 1.0f, 0.18f),
+                      juce::Justification::centred);
     addAndMakeVisible (label);
 }
 
@@ -164,4 +163,36 @@ void DragPanel::setupExtKey (juce::ToggleButton& toggle)
     toggle.setColour (juce::ToggleButton::textColourId, legendColour());
     toggle.setLookAndFeel (&styles.led);
     addAndMakeVisible (toggle);
+}
+
+void DragPanel::addKnob (ModuleKnob& knob, const juce::String& caption, const char* parameterId,
+                         double doubleClickValue, const juce::String& suffix, int decimals)
+{
+    setupRotaryKnob (knob.slider, knob.label, caption, doubleClickValue, suffix, decimals);
+    knob.attachment = ui::attachRackSlider (parameters, parameterId, knob.slider);
+    knobs.emplace_back (parameterId, &knob);
+}
+
+ModuleKnob* DragPanel::findKnob (const juce::String& parameterId) const
+{
+    for (const auto& [knobParameter, knob] : knobs)
+        if (knobParameter == parameterId)
+            return knob;
+    return nullptr;
+}
+
+void DragPanel::addScListen (ModuleSwitch& toggle, const char* parameterId)
+{
+    setupScListen (toggle.button);
+    if (parameters.getParameter (parameterId) != nullptr)
+        toggle.attachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (
+            parameters, parameterId, toggle.button);
+}
+
+void DragPanel::addExtKey (ModuleSwitch& toggle, const char* parameterId)
+{
+    setupExtKey (toggle.button);
+    if (parameters.getParameter (parameterId) != nullptr)
+        toggle.attachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (
+            parameters, parameterId, toggle.button);
 }

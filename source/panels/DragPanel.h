@@ -2,6 +2,8 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -9,6 +11,7 @@
 #include "assets/Assets.h"
 #include "lookandfeel/LedToggleButton.h"
 #include "lookandfeel/RackStyles.h"
+#include "panels/ModuleControls.h"
 
 // The frame every rack module shares: faceplate, printed slot number and title, the stage
 // on/bypass LED, and the mouse handling that picks the module up for reordering.
@@ -19,6 +22,13 @@ public:
                RackStyles& styles, const juce::String& bypassParameterId, ui::Assets& assets,
                const juce::String& assetPrefix);
     ~DragPanel() override;
+
+    // The faceplates are opaque but for their rounded corners, which lie within this many
+    // points of the corner, and the outermost point along each edge, which resampling
+    // softens. The rack draws nothing under what lies inside.
+    static constexpr int kFaceplateCorner = 4;
+    static constexpr int kFaceplateEdge = 1;
+    juce::RectangleList<int> opaqueArea() const;
 
     // Colour of the module's printed legends.
     virtual juce::Colour legendColour() const;
@@ -43,6 +53,9 @@ public:
     juce::Point<int> getGrabOffset() const noexcept { return grabOffset; }
     LedToggleButton& getBypassLed() noexcept { return bypassLed; }
 
+    // The module's knob bound to a parameter, or null.
+    ModuleKnob* findKnob (const juce::String& parameterId) const;
+
     // Builds the lifted picture and starts the drag on the container (the rack's drag and
     // drop supplies it). Called once the gesture counts as a drag, grabOffset already set.
     std::function<void (juce::DragAndDropContainer& container, const juce::MouseEvent& event)> onLift;
@@ -56,6 +69,13 @@ public:
     void setupExtKey (juce::ToggleButton& toggle);
 
 protected:
+    // The set-up routines above, followed by the attachment to the control's parameter;
+    // a parameter that does not exist leaves the control unbound.
+    void addKnob (ModuleKnob& knob, const juce::String& caption, const char* parameterId, double doubleClickValue,
+                  const juce::String& suffix, int decimals);
+    void addScListen (ModuleSwitch& toggle, const char* parameterId);
+    void addExtKey (ModuleSwitch& toggle, const char* parameterId);
+
     juce::AudioProcessorValueTreeState& parameters;
     RackStyles& styles;
     ui::Assets& assets;
@@ -65,6 +85,7 @@ protected:
 
 private:
     std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> bypassAttachment;
+    std::vector<std::pair<juce::String, ModuleKnob*>> knobs; // parameter ID, knob
     const juce::String id;
     const juce::String title;
     int slotNumber = 1;

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "editor/DualCompEditor.h"
+
 namespace
 {
 std::unique_ptr<juce::dsp::Oversampling<float>> makeOversampler (int factorExponent)
@@ -162,7 +164,7 @@ void DualCompProcessor::growBuffers (int numSamples)
 
 juce::AudioProcessorEditor* DualCompProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new DualCompEditor (*this);
 }
 
 // The plugin formats' entry point.

@@ -718,33 +718,42 @@ def main():
     for option in ("lv2_bundle", "standalone", "jack_loop", "host_state", "renderer"):
         setattr(args, option, str(Path(getattr(args, option)).resolve()))
 
+    test = {"lv2": test_lv2, "standalone": test_standalone}[args.host]
+    return run_in_work_folder(args.host, lambda work, env, procs: test(args, work, env, procs), keep=args.keep)
+
+
+def run_in_work_folder(label, test, keep=False, env_extra=None):
+    """Runs test(work, env, procs) in a fresh work folder that is its HOME, with a JACK
+    server name of its own; prints the verdict and returns the exit code. Every process it
+    started is ended by its id; the folder stays when the test fails or keep is set."""
     def on_signal(number, _frame):
         raise SystemExit(f"stopped by signal {number}")
     for number in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
         signal.signal(number, on_signal)
 
-    work = Path(tempfile.mkdtemp(prefix=f"halcyra-{args.host}-"))
+    name = re.sub(r"\W+", "-", label)
+    work = Path(tempfile.mkdtemp(prefix=f"halcyra-{name}-"))
     (work / "logs").mkdir()
     env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "LV2_PATH", "JACK_DEFAULT_SERVER")}
     env.update(HOME=str(work), XDG_CONFIG_HOME=str(work / ".config"), JACK_NO_AUDIO_RESERVATION="1",
-               JACK_DEFAULT_SERVER=f"halcyra-{args.host}-{os.getpid()}")
+               JACK_DEFAULT_SERVER=f"halcyra-{name}-{os.getpid()}", **(env_extra or {}))
     procs = Processes(env, work / "logs")
     code = 1
     try:
         if np is None:
             raise Skip(f"numpy is not available to {sys.executable} (Debian: python3-numpy)")
-        {"lv2": test_lv2, "standalone": test_standalone}[args.host](args, work, env, procs)
-        print(f"{args.host}: all checks passed")
+        test(work, env, procs)
+        print(f"{label}: all checks passed")
         code = 0
     except Skip as reason:
-        print(f"SKIP {args.host}: {reason}")
+        print(f"SKIP {label}: {reason}")
         code = SKIP
     except Failure as failure:
-        print(f"FAIL {args.host}: {failure}\nlogs in {work}/logs")
-        args.keep = True
+        print(f"FAIL {label}: {failure}\nlogs in {work}/logs")
+        keep = True
     finally:
         procs.stop_all()
-        if not args.keep:
+        if not keep:
             shutil.rmtree(work, ignore_errors=True)
     return code
 

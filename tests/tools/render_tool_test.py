@@ -706,6 +706,76 @@ class Errors(ToolTest):
         self.assertEqual(result.stdout, "")
 
 
+class Snapshot(Errors):
+    """--snapshot: the editor as PNG after the state, preset and values, with or without audio.
+    It shares the refusal files and checks of Errors, not its tests."""
+
+    test_each_failure_names_its_problem_and_writes_nothing = None
+    test_malformed_options_are_refused_before_anything_runs = None
+    test_bench_refuses_an_unknown_parameter = None
+
+    def setUp(self):
+        super().setUp()
+        rate = 48000
+        write_wav(self.path("loud.wav"), [sine(220, rate, rate, 0.9), sine(330, rate, rate, 0.6)], rate)
+
+    def snapshot(self, name, *args):
+        result = self.render("--snapshot", self.path(name), *args)
+        with open(self.path(name), "rb") as f:
+            png = f.read()
+        self.assertEqual(png[:8], b"\x89PNG\r\n\x1a\n")
+        self.assertEqual(len(result.stdout.strip().splitlines()), 1)
+        return png
+
+    @staticmethod
+    def size(png):
+        return struct.unpack(">II", png[16:24])
+
+    def test_scale_and_what_is_applied(self):
+        self.assertEqual(self.size(self.snapshot("default.png")), (2560, 1520))
+        plain = self.snapshot("plain.png", "--scale", "1")
+        self.assertEqual(self.size(plain), (1280, 760))
+        self.assertEqual(self.snapshot("again.png", "--scale", "1"), plain, "the same state draws the same picture")
+
+        # A state written by a render shows as the values that made it.
+        self.render("--set", "FET_RATIO=2", "--set", "MIX=40", "--state-out", self.path("made.state"),
+                    self.path("loud.wav"), self.path("out.wav"))
+        restored = self.snapshot("restored.png", "--scale", "1", "--state-in", self.path("made.state"))
+        direct = self.snapshot("direct.png", "--scale", "1", "--set", "FET_RATIO=2", "--set", "MIX=40")
+        self.assertEqual(restored, direct)
+        self.assertNotEqual(restored, plain)
+
+        # The preset comes after the state and the values after the preset.
+        preset = self.snapshot("preset.png", "--scale", "1", "--preset", "1")
+        self.assertEqual(self.snapshot("over.png", "--scale", "1", "--state-in", self.path("made.state"),
+                                       "--preset", "1"), preset)
+        self.assertNotEqual(self.snapshot("set.png", "--scale", "1", "--preset", "1", "--set", "MIX=40"), preset)
+
+    def test_audio_leaves_its_mark_on_the_meters_and_scopes(self):
+        args = ["--scale", "1", "--set", "FET_BYPASS=0", "--set", "FET_INPUT=18"]
+        silent = self.snapshot("silent.png", *args)
+        self.assertNotEqual(self.snapshot("loud.png", *args, "--input", self.path("loud.wav")), silent)
+
+    def test_failures_write_nothing(self):
+        p = self.path
+        out = ["--snapshot", p("out.wav")]
+        for args, expected, status in [
+            (out + ["--set", "INPTU=3"], "did you mean INPUT?", 1),
+            (out + ["--preset", "Nope"], "unknown preset 'Nope'", 1),
+            (out + ["--state-in", p("junk.state")], "is not a Halcyra state file", 1),
+            (out + ["--input", p("missing.wav")], "does not exist", 1),
+            (out + ["--input", p("three.wav")], "3 channels", 1),
+            (["--snapshot", p("nowhere/out.png")], "does not exist", 1),
+            (["--snapshot", p("folder")], "is a folder", 1),
+            (out + ["--scale", "3"], "--scale takes 1 or 2", 2),
+            (out + ["--block", "64"], "cannot be used with --snapshot", 2),
+            (out + ["--info"], "cannot be combined", 2),
+            (["--scale", "1", p("in.wav"), p("out.wav")], "only with --snapshot", 2),
+        ]:
+            with self.subTest(args=args):
+                self.check_refused(args, expected, status=status)
+
+
 def main():
     global TOOL
     if len(sys.argv) < 2:

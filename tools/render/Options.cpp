@@ -16,7 +16,8 @@ enum ModeMask : unsigned
 {
     inRender = 1u << 0,
     inInfo = 1u << 1,
-    inBench = 1u << 2
+    inBench = 1u << 2,
+    inSnapshot = 1u << 3
 };
 
 struct OptionRule
@@ -30,19 +31,22 @@ struct OptionRule
 const OptionRule kOptionRules[] {
     { "--info", false, false, inInfo },
     { "--bench", false, false, inBench },
-    { "--help", false, false, inRender | inInfo | inBench },
-    { "--preset", true, false, inRender },
-    { "--set", true, true, inRender | inBench },
+    { "--snapshot", true, false, inSnapshot },
+    { "--help", false, false, inRender | inInfo | inBench | inSnapshot },
+    { "--preset", true, false, inRender | inSnapshot },
+    { "--set", true, true, inRender | inBench | inSnapshot },
     { "--automate", true, true, inRender },
     { "--sidechain", true, false, inRender },
     { "--block", true, false, inRender },
     { "--raw", false, false, inRender },
-    { "--state-in", true, false, inRender },
+    { "--state-in", true, false, inRender | inSnapshot },
     { "--state-out", true, false, inRender },
     { "--meters", true, false, inRender },
     { "--rate", true, false, inInfo | inBench },
     { "--seconds", true, false, inBench },
     { "--json", false, false, inBench },
+    { "--scale", true, false, inSnapshot },
+    { "--input", true, false, inSnapshot },
 };
 
 const OptionRule* findRule (const std::string& name)
@@ -92,6 +96,8 @@ const char* modeOption (Mode mode)
 {
     if (mode == Mode::info)
         return "--info";
+    if (mode == Mode::snapshot)
+        return "--snapshot";
     return mode == Mode::bench ? "--bench" : "rendering";
 }
 
@@ -99,6 +105,8 @@ unsigned maskFor (Mode mode)
 {
     if (mode == Mode::info)
         return inInfo;
+    if (mode == Mode::snapshot)
+        return inSnapshot;
     return mode == Mode::bench ? inBench : inRender;
 }
 
@@ -141,6 +149,12 @@ std::string applyValue (Options& o, const std::string& name, const std::string& 
         if (! parseFiniteNumber (value, o.rate) || o.rate < kMinRate || o.rate > kMaxRate)
             return "--rate takes a sample rate in Hz from 8000 to 384000, not " + quoted (value);
     }
+    else if (name == "--scale")
+    {
+        if (value != "1" && value != "2")
+            return "--scale takes 1 or 2, not " + quoted (value);
+        o.scale = value == "1" ? 1 : 2;
+    }
     else if (name == "--seconds")
     {
         if (! parseFiniteNumber (value, o.seconds) || o.seconds < 0.01 || o.seconds > kMaxBenchSeconds)
@@ -158,6 +172,13 @@ std::string applyValue (Options& o, const std::string& name, const std::string& 
             o.stateOut = value;
         else if (name == "--meters")
             o.meters = value;
+        else if (name == "--snapshot")
+        {
+            o.snapshot = value;
+            o.mode = Mode::snapshot;
+        }
+        else if (name == "--input")
+            o.snapshotInput = value;
     }
     return {};
 }
@@ -268,16 +289,19 @@ ParsedOptions parseOptions (const std::vector<std::string>& args)
         o.mode = Mode::help;
         return result;
     }
-    if (seen.count ("--info") != 0 && seen.count ("--bench") != 0)
+    if (seen.count ("--info") + seen.count ("--bench") + seen.count ("--snapshot") > 1)
     {
-        result.error = "--info and --bench cannot be combined";
+        result.error = "--info, --bench and --snapshot cannot be combined";
         return result;
     }
 
     for (const auto& name : given)
         if ((findRule (name)->modes & maskFor (o.mode)) == 0)
         {
-            result.error = name + (o.mode == Mode::render ? std::string (" is used only with --info or --bench")
+            if (findRule (name)->modes == inSnapshot)
+                result.error = name + " is used only with --snapshot";
+            else
+                result.error = name + (o.mode == Mode::render ? std::string (" is used only with --info or --bench")
                                                           : std::string (" cannot be used with ") + modeOption (o.mode));
             return result;
         }
@@ -305,6 +329,8 @@ std::string usageText()
            "  halcyra-render [options] INPUT OUTPUT\n"
            "  halcyra-render --info [--rate HZ]\n"
            "  halcyra-render --bench [--seconds S] [--rate HZ] [--json] [--set ID=VALUE ...]\n"
+           "  halcyra-render --snapshot OUT.png [--scale 1|2] [--input IN.wav] [--state-in FILE]\n"
+           "                 [--preset P] [--set ID=VALUE ...]\n"
            "\n"
            "rendering options:\n"
            "  --preset P                 load factory preset P (index 0-9 or exact name)\n"

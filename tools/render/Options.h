@@ -13,6 +13,7 @@ enum class Mode
     render,
     info,
     bench,
+    snapshot,
     help
 };
 
@@ -54,6 +55,10 @@ struct Options
     double rate = kDefaultRate;
     double seconds = kDefaultBenchSeconds;
     bool json = false;
+
+    // --snapshot
+    std::string snapshot, snapshotInput;
+    int scale = 2;
 };
 
 struct ParsedOptions

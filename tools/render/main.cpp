@@ -15,6 +15,7 @@
 #include "InfoCommand.h"
 #include "Options.h"
 #include "RenderCommand.h"
+#include "SnapshotCommand.h"
 #include "text/Utf8.h"
 
 namespace
@@ -50,15 +51,16 @@ int main (int argc, char** argv)
         return 0;
     }
 
-    if (options.mode == render::Mode::render && ! currentFolderIsUtf8())
+    if ((options.mode == render::Mode::render || options.mode == render::Mode::snapshot) && ! currentFolderIsUtf8())
         return fail ("the current folder's path is not UTF-8 text; run from another folder", kExitFailure);
 
     // The parameter tree wants the framework initialised, as in a host.
     const juce::ScopedJuceInitialiser_GUI framework;
 
-    const auto result = options.mode == render::Mode::info    ? render::runInfo (options)
-                        : options.mode == render::Mode::bench ? render::runBench (options)
-                                                              : render::runRender (options);
+    const auto result = options.mode == render::Mode::info       ? render::runInfo (options)
+                        : options.mode == render::Mode::bench    ? render::runBench (options)
+                        : options.mode == render::Mode::snapshot ? render::runSnapshot (options)
+                                                                 : render::runRender (options);
     if (result.failed())
         return fail (result.getErrorMessage().toStdString(), kExitFailure);
     return 0;

@@ -1,0 +1,177 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "assets/Assets.h"
+#include "displays/RenderedVUMeter.h"
+#include "editor/PresetSelector.h"
+#include "lookandfeel/HeaderKeyLookAndFeel.h"
+#include "lookandfeel/LedToggleLookAndFeel.h"
+#include "lookandfeel/LitButtonLookAndFeel.h"
+#include "lookandfeel/ModernKnobLookAndFeel.h"
+#include "lookandfeel/OversamplingSwitchLookAndFeel.h"
+#include "lookandfeel/RackStyles.h"
+#include "lookandfeel/RatioButtonLookAndFeel.h"
+#include "lookandfeel/ZapSliderLookAndFeel.h"
+#include "lookandfeel/ZapSwitchLookAndFeel.h"
+#include "panels/FETPanel.h"
+#include "panels/OptoPanel.h"
+#include "panels/SaturationPanel.h"
+#include "panels/WidthPanel.h"
+
+class DualCompProcessor;
+
+// Halcyra's window: the fixed 1280 x 760 rack. It owns every look-and-feel (declared
+// before the controls that use them, so they outlive them), the five modules in the order
+// ROUTING_STATE gives, the header, the output module and the ZAP! strip, and draws the
+// static background from a cache rendered once per size and display scale.
+class DualCompEditor : public juce::AudioProcessorEditor,
+                       public juce::Timer,
+                       public juce::DragAndDropContainer,
+                       public juce::DragAndDropTarget
+{
+public:
+    enum class OverlayMode
+    {
+        None,
+        About
+    };
+
+    explicit DualCompEditor (DualCompProcessor& processor);
+    ~DualCompEditor() override;
+
+    void paint (juce::Graphics& g) override;
+    void paintOverChildren (juce::Graphics& g) override;
+    void resized() override;
+    void mouseDown (const juce::MouseEvent& event) override;
+    void timerCallback() override;
+
+    bool isInterestedInDragSource (const SourceDetails& details) override;
+    void itemDropped (const SourceDetails& details) override;
+
+    // Reads ROUTING_STATE (rounded, clamped to 0..119) and refills the slot order from it;
+    // callers lay the modules out.
+    void rebuildPanelOrderFromState();
+
+    void setOverlayMode (OverlayMode mode);
+    OverlayMode getOverlayMode() const noexcept { return overlayMode; }
+
+    const std::vector<DragPanel*>& getPanels() const noexcept { return panels; }
+    int getLastRoutingState() const noexcept { return lastRoutingState; }
+    float getBackgroundScale() const noexcept { return backgroundScale; }
+    int getBackgroundRenderCount() const noexcept { return backgroundRenders; }
+
+    // The controls, for the refresh loop and for tests.
+    SaturationPanel& getSaturationPanel() noexcept { return saturationPanel; }
+    FETPanel& getFetPanel() noexcept { return fetPanel; }
+    OptoPanel& getOptoPanel() noexcept { return optoPanel; }
+    WidthPanel& getPreWidthPanel() noexcept { return preWidthPanel; }
+    WidthPanel& getPostWidthPanel() noexcept { return postWidthPanel; }
+    PresetSelector& getPresetSelector() noexcept { return presetSelector; }
+    juce::ToggleButton& getOversamplingSwitch() noexcept { return oversamplingSwitch; }
+    juce::TextButton& getAboutKey() noexcept { return aboutKey; }
+    juce::Slider& getMixKnob() noexcept { return mixKnob; }
+    juce::Slider& getOutputKnob() noexcept { return outputKnob; }
+    juce::Slider& getCeilingKnob() noexcept { return ceilingKnob; }
+    RenderedVUMeter& getLimiterMeter() noexcept { return limiterMeter; }
+    juce::TextButton& getVolMatchButton() noexcept { return volMatchButton; }
+    juce::TextButton& getLimiterButton() noexcept { return limiterButton; }
+    juce::ToggleButton& getZapSwitch() noexcept { return zapSwitch; }
+    juce::Slider& getGlueSlider() noexcept { return glueSlider; }
+    juce::Slider& getSmearSlider() noexcept { return smearSlider; }
+    juce::Slider& getPushSlider() noexcept { return pushSlider; }
+    juce::Label& getGlueLabel() noexcept { return glueLabel; }
+
+private:
+    using SliderAttachment = juce::AudioProcessorValueTreeState::SliderAttachment;
+    using ButtonAttachment = juce::AudioProcessorValueTreeState::ButtonAttachment;
+
+    void setUpHeader();
+    void setUpOutputModule();
+    void setUpZapStrip();
+    void setUpOutputKnob (juce::Slider& knob, juce::Label& label, const juce::String& text, double doubleClickValue,
+                          const juce::String& suffix, int decimals);
+    void setUpZapFader (juce::Slider& fader, juce::Label& label, const juce::String& text);
+    std::unique_ptr<SliderAttachment> attachSlider (const char* parameterId, juce::Slider& slider);
+    std::unique_ptr<ButtonAttachment> attachButton (const char* parameterId, juce::Button& button);
+
+    void layOutPanels();
+    void followRoutingState();
+    void dimBypassedModules();
+    void showDimming (bool force);
+    bool isOn (const std::atomic<float>* raw) const noexcept;
+    void releaseLookAndFeels();
+
+    DualCompProcessor& processor;
+
+    ui::Assets assets;
+    int emptySlotAsset;
+    ModernKnobLookAndFeel knobLookAndFeel { assets };
+    LedToggleLookAndFeel ledAmberLookAndFeel { assets, false, "amber" };
+    LedToggleLookAndFeel bypassLedLookAndFeel { assets, true, "amber" };
+    RatioButtonLookAndFeel ratioLookAndFeel { assets };
+    LitButtonLookAndFeel litButtonLookAndFeel { assets };
+    HeaderKeyLookAndFeel headerKeyLookAndFeel { assets };
+    ZapSliderLookAndFeel zapSliderLookAndFeel { assets };
+    ZapSwitchLookAndFeel zapSwitchLookAndFeel { assets };
+    OversamplingSwitchLookAndFeel oversamplingLookAndFeel { assets };
+    LedToggleLookAndFeel ledRedLookAndFeel { assets, false, "red" };
+    RackStyles styles { knobLookAndFeel, ledAmberLookAndFeel, bypassLedLookAndFeel, ledRedLookAndFeel, ratioLookAndFeel };
+
+    SaturationPanel saturationPanel;
+    FETPanel fetPanel;
+    OptoPanel optoPanel;
+    WidthPanel preWidthPanel;
+    WidthPanel postWidthPanel;
+    std::vector<DragPanel*> panels;
+    juce::Array<juce::Component*> ownChildren;
+    juce::ComponentAnimator animator;
+    int draggedSlot = -1;
+    int hoverSlot = -1;
+    juce::Rectangle<int> logoArea, lcdArea;
+
+    juce::ToggleButton oversamplingSwitch;
+    PresetSelector presetSelector;
+    juce::TextButton aboutKey;
+    std::unique_ptr<ButtonAttachment> oversamplingAttachment;
+
+    juce::Slider mixKnob, outputKnob, ceilingKnob;
+    juce::Label mixLabel, outputLabel, ceilingLabel;
+    std::unique_ptr<SliderAttachment> mixAttachment, outputAttachment, ceilingAttachment;
+    RenderedVUMeter limiterMeter;
+    juce::TextButton volMatchButton { "Vol Match" }, limiterButton { "Limiter" };
+    std::unique_ptr<ButtonAttachment> volMatchAttachment, limiterAttachment;
+    bool limitOnShown = true, volMatchShown = false;
+
+    juce::ToggleButton zapSwitch;
+    std::unique_ptr<ButtonAttachment> zapAttachment;
+    juce::Slider glueSlider, smearSlider, pushSlider;
+    juce::Label glueLabel, smearLabel, pushLabel;
+    std::unique_ptr<SliderAttachment> glueAttachment, smearAttachment, pushAttachment;
+    bool zapOnShown = true;
+
+    juce::Image backgroundCache;
+    float backgroundScale = 0.0f;
+    int backgroundRenders = 0;
+    OverlayMode overlayMode = OverlayMode::None;
+    struct MouseFlags
+    {
+        juce::Component::SafePointer<juce::Component> child;
+        bool clicks, childClicks;
+    };
+    std::vector<MouseFlags> childMouseFlags; // what the children took before the page opened
+    int lastRoutingState = -1;
+    const std::atomic<float>* routingStateValue = nullptr;
+    const std::atomic<float>* volMatchValue = nullptr;
+    const std::atomic<float>* limitOnValue = nullptr;
+    const std::atomic<float>* zapOnValue = nullptr;
+
+    // Shows the controls' tooltips inside the editor's own window.
+    juce::TooltipWindow tooltipWindow { this };
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DualCompEditor)
+};
