@@ -16,8 +16,10 @@ namespace dsp
 class TruePeakLimiter
 {
 public:
-    // 0.05 dB of safety below the ceiling.
-    static constexpr float kMarginLin = 0.99426007f;
+    // 0.15 dB of safety below the ceiling. The interpolated peak is an estimate, and the
+    // gain moving within a steep transient lifts the true peak of the product a little
+    // above the gain times the peak; 0.15 dB covers both on full-band material.
+    static constexpr float kMarginLin = 0.98287887f;
 
     // Lookahead in samples for a host rate: 1 ms, and 1 when that rounds below 2.
     static int lookaheadFor (double baseRate) noexcept;
