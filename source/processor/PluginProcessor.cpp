@@ -80,10 +80,14 @@ void DualCompProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 
     limiterChannels = getMainBusNumInputChannels() < 2 ? 1 : 2;
     limiter.prepare (baseRate, limiterChannels);
+    limiter.startAtCeiling (valueOf (raw.limitCeil));
 
     setLatencySamples (osLatency + dsp::TruePeakLimiter::delayFor (baseRate));
 
     recomputeSampleRateCoeffs();
+
+    inputGainDb.setRate (baseRate);
+    inputGainDb.jumpTo (valueOf (raw.input));
 
     const std::array<std::atomic<float>*, kNumStages> bypassSwitches {
         raw.satBypass, raw.fetBypass, raw.optoBypass, raw.preWidthBypass, raw.postWidthBypass
@@ -91,9 +95,13 @@ void DualCompProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
     for (int s = 0; s < kNumStages; ++s)
         stageFrames[(size_t) s].startAt (isOn (bypassSwitches[(size_t) s]));
 
-    saturation.startPlayback();
-    fet.startPlayback();
-    character.startPlayback (isOn (raw.zapOn));
+    saturation.startPlayback (valueOf (raw.drive));
+    fet.startPlayback (valueOf (raw.fetInput), valueOf (raw.fetOutput));
+    opto.startPlayback (valueOf (raw.optoGain));
+    preWidth.startPlayback (valueOf (raw.width));
+    postWidth.startPlayback (valueOf (raw.finalWidth));
+    character.startPlayback (isOn (raw.zapOn), { valueOf (raw.zapGlue) / 100.0f, valueOf (raw.zapSmear) / 100.0f,
+                                                 valueOf (raw.zapPush) / 100.0f });
 
     drySignal.setSize (2, 4 * preparedBlockSize);
     drySignal.clear();
@@ -157,7 +165,6 @@ void DualCompProcessor::growBuffers (int numSamples)
 
     drySignal.setSize (2, 4 * numSamples, true, true, true);
     routingGain.resize ((size_t) (4 * numSamples), 1.0f);
-    outputSection.gainRamp.resize ((size_t) (4 * numSamples), 1.0f);
 }
 
 juce::AudioProcessorEditor* DualCompProcessor::createEditor()

@@ -10,6 +10,7 @@
 
 #include "assets/EmbeddedAssetStore.h"
 #include "dsp/IntegerDelay.h"
+#include "dsp/ParameterRamp.h"
 #include "dsp/RoutingDip.h"
 #include "dsp/RoutingOrder.h"
 #include "dsp/ScopeRing.h"
@@ -136,6 +137,7 @@ private:
     int osLatency = 0;
     std::array<int, 2> osAlignDelay { 0, 0 };
     dsp::IntegerDelay alignmentDelay;
+    dsp::ParameterRamp inputGainDb; // host rate
     juce::AudioBuffer<float> drySignal;
     std::array<const float*, 2> keyChannels { nullptr, nullptr };
     int keyChannelCount = 0;

@@ -158,6 +158,7 @@ TEST (TruePeakLimiter, SteadyFullScaleToneSettlesAtTheCeilingLessTheMargin)
 {
     dsp::TruePeakLimiter limiter;
     limiter.prepare (48000.0, 2);
+    limiter.startAtCeiling (-1.0f);
     std::vector<Signal> audio (2, tone (997.0, 48000.0, 48000, 1.0));
     run (limiter, audio, 512, true, -1.0f);
 

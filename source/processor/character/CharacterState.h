@@ -6,6 +6,7 @@
 #include "dsp/AntiAliasedSaturator.h"
 #include "dsp/Biquad.h"
 #include "dsp/CookbookFilters.h"
+#include "dsp/ParameterRamp.h"
 #include "dsp/ZapTables.h"
 
 // Glue: pre-emphasis, the soft curve, the matching de-emphasis and a 50 Hz head bump.
@@ -93,9 +94,9 @@ struct CharacterState
     float pushAttackCoeff = 0.0f;
     float pushReleaseCoeff = 0.0f;
 
-    // Block-end values, the starting points of the next block's ramps.
-    std::array<float, zap::kNumCharacters> previousDrive { 1.0f, 1.0f, 1.0f };
-    std::array<float, zap::kNumCharacters> previousMakeup { 1.0f, 1.0f, 1.0f };
+    // The three amounts, 0 … 1: each is at once the character's wet share, its drive and
+    // its make-up coordinate, so all three glide together.
+    std::array<dsp::ParameterRamp, zap::kNumCharacters> amounts;
 
     // 5 Hz DC blocker after the three characters.
     std::array<float, kMaxChannels> dcX1 { 0.0f, 0.0f };
@@ -135,14 +136,16 @@ struct CharacterState
         pushReleaseCoeff = (float) std::exp (-1.0 / (0.05 * fs));
         dcCoeff = (float) std::exp (-twoPi * 5.0 / fs);
         blendStep = (float) (1.0 / (zap::kBlendSeconds * fs));
+        for (auto& a : amounts)
+            a.setRate (fs);
     }
 
-    // A new playback: ramps start from unity, the DC blocker from rest, and the blend
-    // at its target so playback does not begin with a fade.
-    void startPlayback (bool zapOn) noexcept
+    // A new playback: the amounts where their controls are, the DC blocker from rest,
+    // and the blend at its target so playback does not begin with a fade.
+    void startPlayback (bool zapOn, const std::array<float, zap::kNumCharacters>& amountValues) noexcept
     {
-        previousDrive.fill (1.0f);
-        previousMakeup.fill (1.0f);
+        for (size_t k = 0; k < amounts.size(); ++k)
+            amounts[k].jumpTo (amountValues[k]);
         dcX1.fill (0.0f);
         dcY1.fill (0.0f);
         zapBlend = zapOn ? 1.0f : 0.0f;
