@@ -8,6 +8,7 @@
 #include "processor/PluginProcessor.h"
 #include "support/EngineProbe.h"
 #include "support/Render.h"
+#include "support/Spectrum.h"
 
 namespace
 {
@@ -309,22 +310,22 @@ TEST (CharacterStage, SkippedCharactersAndAStageAtRestKeepTheirMemories)
     bench.run (test::dual (noise (4096, 0.8f, 6)));
     const auto push = s.push[0];
     const auto smear = s.smear[0];
-    const float glueMemory = s.glue[0].headBump.y1;
+    const double glueMemory = s.glue[0].headBump.s1;
     bench.run (test::dual (noise (4096, 0.8f, 7)));
     EXPECT_EQ (s.push[0].envelope, push.envelope);
     EXPECT_EQ (s.push[0].highPass.s1, push.highPass.s1);
     EXPECT_EQ (s.push[0].saturator.prevArg, push.saturator.prevArg);
     EXPECT_EQ (s.smear[0].feedback, smear.feedback);
     EXPECT_EQ (s.smear[0].lowpass, smear.lowpass);
-    EXPECT_NE (s.glue[0].headBump.y1, glueMemory);
+    EXPECT_NE (s.glue[0].headBump.s1, glueMemory);
 
     // Switched off and faded out: the whole stage holds still.
     test::setParam (bench.p, "ZAP_ON", 0.0f);
     bench.run (test::dual (noise (4096, 0.8f, 8)));
-    const float glueHeld = s.glue[0].headBump.y1;
-    const float dcHeld = s.dcY1[0];
+    const double glueHeld = s.glue[0].headBump.s1;
+    const double dcHeld = s.dcY1[0];
     bench.run (test::dual (noise (4096, 0.8f, 9)));
-    EXPECT_EQ (s.glue[0].headBump.y1, glueHeld);
+    EXPECT_EQ (s.glue[0].headBump.s1, glueHeld);
     EXPECT_EQ (s.dcY1[0], dcHeld);
 }
 
@@ -339,9 +340,9 @@ TEST (CharacterStage, RestartsResetWhatTheyOwn)
     EXPECT_EQ (s.push[1].envelope, 0.0f);
     EXPECT_EQ (s.push[1].saturator.prevAntiderivative, 0.0);
     EXPECT_EQ (s.smear[1].feedback, 0.0f);
-    EXPECT_EQ (s.glue[1].preEmphasis.x1, 0.0f);
+    EXPECT_EQ (s.glue[1].preEmphasis.s1, 0.0);
     EXPECT_EQ (s.amounts[zap::kPush].getCurrent(), 1.0f);
-    EXPECT_NE (s.dcY1[1], 0.0f);
+    EXPECT_NE (s.dcY1[1], 0.0);
 
     // A re-preparation with the stage switched off: amounts straight at their controls,
     // DC blocker at rest, blend straight at 0.
@@ -350,7 +351,7 @@ TEST (CharacterStage, RestartsResetWhatTheyOwn)
     bench.p.prepareToPlay (kHostRate, 512);
     EXPECT_FALSE (s.amounts[zap::kSmear].isGliding());
     EXPECT_FLOAT_EQ (s.amounts[zap::kSmear].getCurrent(), 0.4f);
-    EXPECT_EQ (s.dcY1[1], 0.0f);
+    EXPECT_EQ (s.dcY1[1], 0.0);
     EXPECT_EQ (s.zapBlend, 0.0f);
 }
 
@@ -393,4 +394,25 @@ TEST (CharacterStage, FullColourOnNoiseBurstsAndSweepsStaysFiniteBoundedAndFalls
                 EXPECT_LT (test::peak (out.left, (size_t) length - 4410), 1e-4);
             }
         }
+}
+
+// The head bump and the shelves sit at a ten-thousandth of the processing rate at 4x
+// 192 kHz: computed there without enough precision they add low-frequency residue to
+// whatever passes, louder the higher the rate.
+TEST (CharacterStage, GlueAddsNoLowFrequencyResidueAtAnyRateOrFactor)
+{
+    for (double rate : { 48000.0, 192000.0 })
+        for (bool fourTimes : { false, true })
+            for (double levelDb : { -3.0, -40.0 })
+            {
+                SCOPED_TRACE (testing::Message() << rate << " Hz " << (fourTimes ? "4x " : "2x ") << levelDb << " dBFS");
+                DualCompProcessor p;
+                test::setParam (p, "ZAP_GLUE", 100.0f);
+                test::setParam (p, "OS_RENDER", fourTimes ? 1.0f : 0.0f);
+                test::prepare (p, rate, 512);
+                const auto in = test::dual (test::sine (1000.0, rate, (int) rate, std::pow (10.0, levelDb / 20.0)));
+                const auto out = test::process (p, in, 512);
+                const auto frame = (size_t) (0.5 * rate); // past the onset's low-frequency transient
+                EXPECT_LT (test::bandDbc (out.left, out.size() - frame, frame, 2.0, 150.0, 1000.0, rate), -100.0);
+            }
 }

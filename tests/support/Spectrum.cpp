@@ -34,7 +34,27 @@ std::vector<double> blackmanHarris (size_t length)
     }
     return w;
 }
+
+// Power of the bins of a windowed frame from low to high Hz, at its bin spacing.
+double bandPower (const std::vector<float>& s, size_t from, const std::vector<double>& window, double low,
+                  double high, double rate)
+{
+    const double spacing = rate / (double) window.size();
+    double sum = 0.0;
+    for (double f = std::ceil (low / spacing) * spacing; f <= high; f += spacing)
+        sum += power (s, from, window, f, rate);
+    return sum;
+}
 } // namespace
+
+double bandDbc (const std::vector<float>& s, size_t from, size_t frameLength, double low, double high,
+                double tone, double rate)
+{
+    const auto window = blackmanHarris (frameLength);
+    const double band = bandPower (s, from, window, low, high, rate);
+    const double toneBand = bandPower (s, from, window, tone - 10.0, tone + 10.0, rate);
+    return 10.0 * std::log10 (std::max (band, 1e-300) / std::max (toneBand, 1e-300));
+}
 
 double betweenHarmonicsDbc (const std::vector<float>& s, size_t from, size_t frameLength, double fundamental,
                             double rate)

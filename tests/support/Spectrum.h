@@ -15,4 +15,10 @@ double betweenHarmonicsDbc (const std::vector<float>& s, size_t from, size_t fra
 // The worst frame of 10 ms over [from, to), frames hopping by a quarter frame.
 double worstBetweenHarmonicsDbc (const std::vector<float>& s, size_t from, size_t to, double fundamental,
                                  double rate);
+
+// Energy in the band [low, high] Hz relative to the energy around the tone (within
+// 10 Hz of it), in one Blackman-Harris frame of frameLength samples from `from`, read
+// at the frame's own bin spacing (dBc).
+double bandDbc (const std::vector<float>& s, size_t from, size_t frameLength, double low, double high,
+                double tone, double rate);
 } // namespace test

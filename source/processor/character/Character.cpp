@@ -90,7 +90,7 @@ void DualCompProcessor::processCharacter (juce::AudioBuffer<float>& working)
     const float smearCoeff = s.smearLowpassCoeff;
     const float attack = s.pushAttackCoeff;
     const float release = s.pushReleaseCoeff;
-    const float dcCoeff = s.dcCoeff;
+    const double dcCoeff = s.dcCoeff;
 
     std::array<float*, CharacterState::kMaxChannels> data { working.getWritePointer (0),
                                                              numChannels > 1 ? working.getWritePointer (1) : nullptr };
@@ -108,9 +108,9 @@ void DualCompProcessor::processCharacter (juce::AudioBuffer<float>& working)
 
         // The blocker fades with the blend, so leaving or entering the stage never
         // steps by the offset or low end it was holding back.
-        dcOut[c] = dcCoeff * dcOut[c] + (x - dcIn[c]);
-        dcIn[c] = x;
-        return b * dcOut[c] + (1.0f - b) * x;
+        dcOut[c] = dcCoeff * dcOut[c] + ((double) x - dcIn[c]);
+        dcIn[c] = (double) x;
+        return b * (float) dcOut[c] + (1.0f - b) * x;
     };
 
     // Both channels in one pass: their chains are independent, so the processor can
@@ -142,7 +142,7 @@ void DualCompProcessor::processCharacter (juce::AudioBuffer<float>& working)
             s.glue[c].clearMemories();
             s.smear[c].clearMemories();
             s.push[c].clearMemories();
-            dcIn[c] = dcOut[c] = 0.0f;
+            dcIn[c] = dcOut[c] = 0.0;
         }
     }
 
