@@ -65,11 +65,12 @@ void DualCompProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mi
     applyInputGain (buffer, n, inputGainDb);
 
     const bool want4x = isOn (raw.osRender);
-    if (want4x != osMode4x)
+    if (osHandover.startBlock (want4x != osMode4x))
         switchOversampling (want4x);
 
     const auto osIndex = (size_t) (osMode4x ? 1 : 0);
     const int c = std::min (2, n);
+    keepAlignedDry (buffer, c);
     juce::dsp::AudioBlock<float> mainBlock (buffer.getArrayOfWritePointers(), (size_t) c, (size_t) numSamples);
     auto upsampled = upsamplerMain[osIndex]->processSamplesUp (mainBlock);
 
@@ -97,6 +98,8 @@ void DualCompProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mi
 
     alignmentDelay.process (workingChannels, c, workingSamples);
     upsamplerMain[osIndex]->processSamplesDown (mainBlock);
+    if (! osHandover.isSteady())
+        crossToAlignedDry (buffer, c);
 
     const bool limiterOn = isOn (raw.limitOn);
     const float smallestGain = limiter.process (buffer.getArrayOfWritePointers(), std::min (c, limiterChannels),
