@@ -17,10 +17,10 @@ public:
 
     void prepare (int fadeSamples, int settleSamples) noexcept
     {
-        fadeStep = 1.0f / (float) std::max (1, fadeSamples);
+        fadeLength = std::max (1, fadeSamples);
         settleLength = std::max (0, settleSamples);
         stage = Stage::steady;
-        wetWeight = 1.0f;
+        fadePosition = fadeLength;
         settleLeft = 0;
     }
 
@@ -35,11 +35,11 @@ public:
             return false;
         }
 
-        if (stage == Stage::settling || (stage == Stage::fadingOut && wetWeight == 0.0f))
+        if (stage == Stage::settling || (stage == Stage::fadingOut && fadePosition == 0))
         {
             // Unheard: change over and let the new path fill up.
             stage = Stage::settling;
-            wetWeight = 0.0f;
+            fadePosition = 0;
             settleLeft = settleLength;
             return true;
         }
@@ -57,7 +57,7 @@ public:
         switch (stage)
         {
             case Stage::fadingOut:
-                wetWeight = std::max (0.0f, wetWeight - fadeStep);
+                fadePosition = std::max (0, fadePosition - 1);
                 break;
             case Stage::settling:
                 if (settleLeft > 0)
@@ -66,14 +66,14 @@ public:
                     stage = Stage::fadingIn;
                 break;
             case Stage::fadingIn:
-                wetWeight = std::min (1.0f, wetWeight + fadeStep);
-                if (wetWeight == 1.0f)
+                fadePosition = std::min (fadeLength, fadePosition + 1);
+                if (fadePosition == fadeLength)
                     stage = Stage::steady;
                 break;
             case Stage::steady:
                 break;
         }
-        return wetWeight;
+        return (float) fadePosition / (float) fadeLength;
     }
 
 private:
@@ -86,8 +86,8 @@ private:
     };
 
     Stage stage = Stage::steady;
-    float wetWeight = 1.0f;
-    float fadeStep = 1.0f;
+    int fadeLength = 1;
+    int fadePosition = 1; // the wet weight is fadePosition / fadeLength
     int settleLength = 0;
     int settleLeft = 0;
 };
