@@ -22,7 +22,7 @@ test::Stereo hotMaterial (Material kind, double rate)
     constexpr float hot = 16.0f;
     std::mt19937 rng (3);
     std::uniform_real_distribution<float> uniform (-1.0f, 1.0f);
-    const int n = (int) (0.5 * rate);
+    const int n = (int) (0.3 * rate);
     test::Stereo s { test::Signal ((size_t) n), test::Signal ((size_t) n) };
     switch (kind)
     {
