@@ -134,7 +134,8 @@ void TruePeakLimiter::prepare (double baseRate, int numChannels)
     ceiling.setRate (baseRate);
     ceiling.jumpTo (0.0f);
 
-    const auto kernel = designTruePeakKernel();
+    // The same for every rate: fitted once per process.
+    static const TruePeakKernel kernel = designTruePeakKernel();
     tapMagnitudeBound = 0.0;
     for (int j = 0; j < kTruePeakTaps; ++j)
     {
