@@ -29,7 +29,7 @@ std::vector<Setting> settings()
         { "defaults", [] (DualCompProcessor&) {} },
         { "saturation", [] (DualCompProcessor& p) { set (p, { { ParamID::SAT_BYPASS, 0 }, { ParamID::DRIVE, 60 } }); } },
         { "fet", [] (DualCompProcessor& p) { set (p, { { ParamID::FET_BYPASS, 0 }, { ParamID::FET_INPUT, 12 } }); } },
-        { "fet m/s keyed", [] (DualCompProcessor& p) {
+        { "fet m/s with sidechain high-pass", [] (DualCompProcessor& p) {
              set (p, { { ParamID::FET_BYPASS, 0 }, { ParamID::FET_INPUT, 18 }, { ParamID::FET_STEREO, 1 },
                        { ParamID::FET_SC_HPF, 150 } });
          } },
