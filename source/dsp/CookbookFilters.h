@@ -47,32 +47,32 @@ inline BiquadCoefficients peaking (double frequency, double rate, double peakA, 
     return c;
 }
 
-// A second-order section in direct form I, in float: cheap enough to run three per
-// sample and channel at the processing rate.
-struct FloatBiquad
+// A second-order section with fixed coefficients, in transposed direct form II and in
+// double. A filter at a ten-thousandth of the processing rate (a 50 Hz bump at 4x
+// 192 kHz) has its poles so close to 1 that float coefficients and float memories turn
+// rounding into low-frequency noise; in double it stays far below anything audible.
+struct DoubleBiquad
 {
-    float b0 = 1.0f, b1 = 0.0f, b2 = 0.0f, a1 = 0.0f, a2 = 0.0f;
-    float x1 = 0.0f, x2 = 0.0f, y1 = 0.0f, y2 = 0.0f;
+    double b0 = 1.0, b1 = 0.0, b2 = 0.0, a1 = 0.0, a2 = 0.0;
+    double s1 = 0.0, s2 = 0.0;
 
     void setCoefficients (const BiquadCoefficients& c) noexcept
     {
-        b0 = (float) c.b0;
-        b1 = (float) c.b1;
-        b2 = (float) c.b2;
-        a1 = (float) c.a1;
-        a2 = (float) c.a2;
+        b0 = c.b0;
+        b1 = c.b1;
+        b2 = c.b2;
+        a1 = c.a1;
+        a2 = c.a2;
     }
 
-    float process (float x) noexcept
+    double process (double x) noexcept
     {
-        const float y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
-        x2 = x1;
-        x1 = x;
-        y2 = y1;
-        y1 = y;
+        const double y = b0 * x + s1;
+        s1 = b1 * x - a1 * y + s2;
+        s2 = b2 * x - a2 * y;
         return y;
     }
 
-    void clearMemories() noexcept { x1 = x2 = y1 = y2 = 0.0f; }
+    void clearMemories() noexcept { s1 = s2 = 0.0; }
 };
 } // namespace dsp

@@ -9,6 +9,9 @@ inline float dbToGain (float db) noexcept { return std::exp (db * 0.115129255f);
 inline double dbToGain (double db) noexcept { return std::exp (db * 0.115129255); }
 inline float gainToDb (float gain) noexcept { return 8.685889f * std::log (gain); }
 
+// The pipeline's own gains (input, output, limiter ceiling) are converted in double.
+inline float dbToGainInDouble (float db) noexcept { return (float) std::exp ((double) db * std::log (10.0) / 20.0); }
+
 // One-pole smoothing coefficient for a time constant in seconds.
 inline double onePoleCoeff (double seconds, double rate) noexcept { return std::exp (-1.0 / (seconds * rate)); }
 

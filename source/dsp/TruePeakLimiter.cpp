@@ -131,8 +131,11 @@ void TruePeakLimiter::prepare (double baseRate, int numChannels)
     delayLength = lookahead + 14;
     channels = std::clamp (numChannels, 1, 2);
     releaseCoeff = (float) (1.0 - std::exp (-1.0 / (0.1 * baseRate)));
+    ceiling.setRate (baseRate);
+    ceiling.jumpTo (0.0f);
 
-    const auto kernel = designTruePeakKernel();
+    // The same for every rate: fitted once per process.
+    static const TruePeakKernel kernel = designTruePeakKernel();
     tapMagnitudeBound = 0.0;
     for (int j = 0; j < kTruePeakTaps; ++j)
     {
@@ -183,20 +186,35 @@ float TruePeakLimiter::process (float* const* audio, int numChannels, int numSam
         resetGain();
     wasOn = on;
 
-    const float ceiling = (float) std::exp ((double) ceilingDb * std::log (10.0) / 20.0);
-    const float threshold = kMarginLin * ceiling;
-    peakThreshold = threshold;
+    ceiling.setTarget (ceilingDb);
+    if (! on)
+        ceiling.skip (numSamples);
     float smallestGain = 1.0f;
 
     float peaks[kChunk];
+    float thresholds[kChunk];
     float gains[kChunk];
     for (int start = 0; start < numSamples; start += kChunk)
     {
         const int length = std::min (kChunk, numSamples - start);
         if (on)
         {
+            if (ceiling.isGliding())
+            {
+                peakThreshold = 1.0e30f;
+                for (int n = 0; n < length; ++n)
+                {
+                    thresholds[n] = kMarginLin * dbToGainInDouble (ceiling.next());
+                    peakThreshold = std::min (peakThreshold, thresholds[n]);
+                }
+            }
+            else
+            {
+                peakThreshold = kMarginLin * dbToGainInDouble (ceiling.getTarget());
+                std::fill (thresholds, thresholds + length, peakThreshold);
+            }
             detectPeaks (audio, channelCount, start, length, peaks);
-            smallestGain = std::min (smallestGain, followGain (peaks, length, threshold, gains));
+            smallestGain = std::min (smallestGain, followGain (peaks, thresholds, length, gains));
             delayAndApply (audio, channelCount, start, length, gains);
         }
         else
@@ -273,13 +291,14 @@ void TruePeakLimiter::detectPeaks (const float* const* audio, int numChannels, i
     storeHistory (audio, numChannels, start, length);
 }
 
-float TruePeakLimiter::followGain (const float* peaks, int length, float threshold, float* gains) noexcept
+float TruePeakLimiter::followGain (const float* peaks, const float* thresholds, int length, float* gains) noexcept
 {
     float smallest = 1.0f;
     const double window = (double) averageWindow;
     for (int n = 0; n < length; ++n)
     {
         const float peak = peaks[n];
+        const float threshold = thresholds[n];
         const float target = peak > threshold ? threshold / peak : 1.0f;
         const float held = slidingMin.push (target);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/ParameterRamp.h"
 #include "dsp/TruePeakKernel.h"
 
 #include <array>
@@ -16,18 +17,23 @@ namespace dsp
 class TruePeakLimiter
 {
 public:
-    // 0.05 dB of safety below the ceiling.
-    static constexpr float kMarginLin = 0.99426007f;
+    // 0.15 dB of safety below the ceiling. The interpolated peak is an estimate, and the
+    // gain moving within a steep transient lifts the true peak of the product a little
+    // above the gain times the peak; 0.15 dB covers both on full-band material.
+    static constexpr float kMarginLin = 0.98287887f;
 
     // Lookahead in samples for a host rate: 1 ms, and 1 when that rounds below 2.
     static int lookaheadFor (double baseRate) noexcept;
     static int delayFor (double baseRate) noexcept { return lookaheadFor (baseRate) + 13; }
 
-    // Allocates: preparation only.
+    // Allocates: preparation only. The ceiling starts at 0 dB.
     void prepare (double baseRate, int numChannels);
 
+    // Puts the ceiling straight at a value, without a glide (playback starts there).
+    void startAtCeiling (float ceilingDb) noexcept { ceiling.jumpTo (ceilingDb); }
+
     // Limits numChannels (at most the prepared count) channels in place and returns the
-    // smallest gain applied (1 when off).
+    // smallest gain applied (1 when off). A new ceiling glides there in fixed time.
     float process (float* const* channels, int numChannels, int numSamples, bool on, float ceilingDb) noexcept;
 
     int getLookahead() const noexcept { return lookahead; }
@@ -57,7 +63,7 @@ private:
     void resetGain() noexcept;
     void storeHistory (const float* const* audio, int numChannels, int start, int length) noexcept;
     void detectPeaks (const float* const* audio, int numChannels, int start, int length, float peaks[]) noexcept;
-    float followGain (const float* peaks, int length, float threshold, float* gains) noexcept;
+    float followGain (const float* peaks, const float* thresholds, int length, float* gains) noexcept;
     void delayAndApply (float* const* audio, int numChannels, int start, int length, const float* gains) noexcept;
 
     int lookahead = 1;
@@ -72,7 +78,8 @@ private:
     alignas (32) float taps[kTruePeakTaps][kTruePeakPhases] {};
     float tapPeaks[kTruePeakTaps] {}; // largest |tap| of each tap index over the branches
     double tapMagnitudeBound = 1.0;   // largest sum of |taps| over the branches
-    float peakThreshold = 1.0f;       // the block's ceiling less the margin
+    float peakThreshold = 1.0f;       // the chunk's lowest ceiling less the margin
+    ParameterRamp ceiling;            // dB
 
     std::vector<float> delayLines[2];
     // Each history holds its 24 samples twice, newest first from historyPosition, so the

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "dsp/Biquad.h"
+#include "dsp/ParameterRamp.h"
 
 namespace dsp
 {
@@ -34,11 +35,13 @@ struct WidthStage
     float sideGain = 1.0f;
     float makeup = 1.0f;
     bool hpfOn = false;
+    ParameterRamp width; // -100 … 100
 
     // A new rate starts from clean memories and forces a redesign on the next call.
     void setRate (double processingRate) noexcept
     {
         rate = processingRate;
+        width.setRate (processingRate);
         clearMemories();
         hpfOn = false;
     }
@@ -49,11 +52,20 @@ struct WidthStage
         section2.clearMemories();
     }
 
-    // The per-call constants; switching the filter in or out starts it from silence.
-    void configure (float width, float monoBelowHz) noexcept
+    void startPlayback (float widthValue) noexcept { width.jumpTo (widthValue); }
+
+    // Side gain and make-up for a width setting.
+    void setWidth (float widthValue) noexcept
     {
-        sideGain = widthSideGain (width);
+        sideGain = widthSideGain (widthValue);
         makeup = widthMakeup (sideGain);
+    }
+
+    // The per-call constants, at the width's target; switching the filter in or out
+    // starts it from silence.
+    void configure (float monoBelowHz) noexcept
+    {
+        setWidth (width.getTarget());
 
         const bool wantFilter = monoBelowHz > kMonoBelowOffAt;
         if (wantFilter != hpfOn)

@@ -20,6 +20,27 @@ int enabledChannels (const juce::AudioProcessor::Bus* bus) noexcept
 {
     return bus != nullptr && bus->isEnabled() ? bus->getNumberOfChannels() : 0;
 }
+
+// The input gain on every main channel, gliding sample by sample while the control moves.
+void applyInputGain (juce::AudioBuffer<float>& buffer, int numChannels, dsp::ParameterRamp& gainDb) noexcept
+{
+    const int numSamples = buffer.getNumSamples();
+    if (! gainDb.isGliding())
+    {
+        const float g = dsp::dbToGainInDouble (gainDb.getTarget());
+        for (int ch = 0; ch < numChannels; ++ch)
+            juce::FloatVectorOperations::multiply (buffer.getWritePointer (ch), g, numSamples);
+        return;
+    }
+
+    auto* const* data = buffer.getArrayOfWritePointers();
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const float g = dsp::dbToGainInDouble (gainDb.next());
+        for (int ch = 0; ch < numChannels; ++ch)
+            data[ch][i] *= g;
+    }
+}
 } // namespace
 
 void DualCompProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
@@ -40,16 +61,16 @@ void DualCompProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mi
     if (numSamples > preparedBlockSize)
         growBuffers (numSamples);
 
-    const float inputGain = (float) std::exp (valueOf (raw.input) * std::log (10.0) / 20.0);
-    for (int ch = 0; ch < n; ++ch)
-        juce::FloatVectorOperations::multiply (buffer.getWritePointer (ch), inputGain, numSamples);
+    inputGainDb.setTarget (valueOf (raw.input));
+    applyInputGain (buffer, n, inputGainDb);
 
     const bool want4x = isOn (raw.osRender);
-    if (want4x != osMode4x)
+    if (osHandover.startBlock (want4x != osMode4x))
         switchOversampling (want4x);
 
     const auto osIndex = (size_t) (osMode4x ? 1 : 0);
     const int c = std::min (2, n);
+    keepAlignedDry (buffer, c);
     juce::dsp::AudioBlock<float> mainBlock (buffer.getArrayOfWritePointers(), (size_t) c, (size_t) numSamples);
     auto upsampled = upsamplerMain[osIndex]->processSamplesUp (mainBlock);
 
@@ -77,6 +98,8 @@ void DualCompProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mi
 
     alignmentDelay.process (workingChannels, c, workingSamples);
     upsamplerMain[osIndex]->processSamplesDown (mainBlock);
+    if (! osHandover.isSteady())
+        crossToAlignedDry (buffer, c);
 
     const bool limiterOn = isOn (raw.limitOn);
     const float smallestGain = limiter.process (buffer.getArrayOfWritePointers(), std::min (c, limiterChannels),

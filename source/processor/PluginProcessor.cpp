@@ -80,12 +80,24 @@ void DualCompProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
     alignmentDelay.prepare (std::max (osAlignDelay[0], osAlignDelay[1]) + 1);
     alignmentDelay.restart (osAlignDelay[osMode4x ? 1 : 0]);
 
+    // The new path is heard again once its filters hold nothing from before the change:
+    // twice their common latency, and a little more for the stages' first samples.
+    osHandover.prepare (dsp::rampLength (dsp::OversamplingHandover::kFadeSeconds, baseRate), 2 * osLatency + 32);
+    dryAlignment.prepare (osLatency + 1);
+    dryAlignment.restart (osLatency);
+    dryAligned.setSize (2, preparedBlockSize);
+    dryAligned.clear();
+
     limiterChannels = getMainBusNumInputChannels() < 2 ? 1 : 2;
     limiter.prepare (baseRate, limiterChannels);
+    limiter.startAtCeiling (valueOf (raw.limitCeil));
 
     setLatencySamples (osLatency + dsp::TruePeakLimiter::delayFor (baseRate));
 
     recomputeSampleRateCoeffs();
+
+    inputGainDb.setRate (baseRate);
+    inputGainDb.jumpTo (valueOf (raw.input));
 
     const std::array<std::atomic<float>*, kNumStages> bypassSwitches {
         raw.satBypass, raw.fetBypass, raw.optoBypass, raw.preWidthBypass, raw.postWidthBypass
@@ -93,9 +105,13 @@ void DualCompProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
     for (int s = 0; s < kNumStages; ++s)
         stageFrames[(size_t) s].startAt (isOn (bypassSwitches[(size_t) s]));
 
-    saturation.startPlayback();
-    fet.startPlayback();
-    character.startPlayback (isOn (raw.zapOn));
+    saturation.startPlayback (valueOf (raw.drive));
+    fet.startPlayback (valueOf (raw.fetInput), valueOf (raw.fetOutput));
+    opto.startPlayback (valueOf (raw.optoGain));
+    preWidth.startPlayback (valueOf (raw.width));
+    postWidth.startPlayback (valueOf (raw.finalWidth));
+    character.startPlayback (isOn (raw.zapOn), { valueOf (raw.zapGlue) / 100.0f, valueOf (raw.zapSmear) / 100.0f,
+                                                 valueOf (raw.zapPush) / 100.0f });
 
     drySignal.setSize (2, 4 * preparedBlockSize);
     drySignal.clear();
@@ -158,8 +174,30 @@ void DualCompProcessor::growBuffers (int numSamples)
             os->initProcessing ((size_t) numSamples);
 
     drySignal.setSize (2, 4 * numSamples, true, true, true);
+    dryAligned.setSize (2, numSamples, true, true, true);
     routingGain.resize ((size_t) (4 * numSamples), 1.0f);
-    outputSection.gainRamp.resize ((size_t) (4 * numSamples), 1.0f);
+}
+
+// The input as it enters the oversampler, delayed to line up with the processed output.
+// Kept on every block, so it is ready whenever the factor changes.
+void DualCompProcessor::keepAlignedDry (const juce::AudioBuffer<float>& buffer, int numChannels)
+{
+    const int numSamples = buffer.getNumSamples();
+    for (int ch = 0; ch < numChannels; ++ch)
+        dryAligned.copyFrom (ch, 0, buffer, ch, 0, numSamples);
+    dryAlignment.process (dryAligned.getArrayOfWritePointers(), numChannels, numSamples);
+}
+
+void DualCompProcessor::crossToAlignedDry (juce::AudioBuffer<float>& buffer, int numChannels) noexcept
+{
+    auto* const* out = buffer.getArrayOfWritePointers();
+    const auto* const* dry = dryAligned.getArrayOfReadPointers();
+    for (int i = 0; i < buffer.getNumSamples(); ++i)
+    {
+        const float w = osHandover.nextWetWeight();
+        for (int ch = 0; ch < numChannels; ++ch)
+            out[ch][i] = out[ch][i] * w + dry[ch][i] * (1.0f - w);
+    }
 }
 
 juce::AudioProcessorEditor* DualCompProcessor::createEditor()

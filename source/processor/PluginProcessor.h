@@ -10,6 +10,8 @@
 
 #include "assets/EmbeddedAssetStore.h"
 #include "dsp/IntegerDelay.h"
+#include "dsp/OversamplingHandover.h"
+#include "dsp/ParameterRamp.h"
 #include "dsp/RoutingDip.h"
 #include "dsp/RoutingOrder.h"
 #include "dsp/ScopeRing.h"
@@ -109,6 +111,8 @@ private:
     void recomputeSampleRateCoeffs();
     void resetLiftState() noexcept;
     void switchOversampling (bool use4x);
+    void keepAlignedDry (const juce::AudioBuffer<float>& buffer, int numChannels);
+    void crossToAlignedDry (juce::AudioBuffer<float>& buffer, int numChannels) noexcept;
     void growBuffers (int numSamples);
 
     // Routing step: lift flags, then the chain in order with the dip on order changes.
@@ -136,6 +140,13 @@ private:
     int osLatency = 0;
     std::array<int, 2> osAlignDelay { 0, 0 };
     dsp::IntegerDelay alignmentDelay;
+    dsp::ParameterRamp inputGainDb; // host rate
+
+    // Oversampling changes: the input, delayed by osLatency at the host rate, stands in
+    // for the processed signal while the factor changes.
+    dsp::OversamplingHandover osHandover;
+    dsp::IntegerDelay dryAlignment;
+    juce::AudioBuffer<float> dryAligned;
     juce::AudioBuffer<float> drySignal;
     std::array<const float*, 2> keyChannels { nullptr, nullptr };
     int keyChannelCount = 0;

@@ -45,13 +45,13 @@ TEST (CookbookFilters, PeakingBellIsThreeDecibelsAtItsCentreOnly)
     }
 }
 
-TEST (CookbookFilters, FloatDirectFormOneFollowsItsDesignAtLowFrequencies)
+TEST (CookbookFilters, DoubleSectionFollowsItsDesignAtLowFrequencies)
 {
-    // Float coefficients hold the 50 Hz bump to within hundredths of a dB up to 4x 96 kHz.
-    for (double rate : { 88200.0, 384000.0 })
+    // The 50 Hz bump holds its design up to 4x 192 kHz.
+    for (double rate : { 88200.0, 768000.0 })
     {
         SCOPED_TRACE (rate);
-        dsp::FloatBiquad bump;
+        dsp::DoubleBiquad bump;
         bump.setCoefficients (dsp::peaking (50.0, rate, 1.1885022, 0.5));
 
         const int length = (int) rate; // one second: 50 whole cycles
@@ -59,7 +59,7 @@ TEST (CookbookFilters, FloatDirectFormOneFollowsItsDesignAtLowFrequencies)
         for (int n = 0; n < length; ++n)
         {
             const double w = 2.0 * kPi * 50.0 * n / rate;
-            const float y = bump.process ((float) (0.01 * std::sin (w)));
+            const double y = bump.process (0.01 * std::sin (w));
             if (n >= length / 2)
             {
                 re += y * std::cos (w);
@@ -67,9 +67,9 @@ TEST (CookbookFilters, FloatDirectFormOneFollowsItsDesignAtLowFrequencies)
             }
         }
         const double amplitude = 2.0 * std::sqrt (re * re + im * im) / (length / 2);
-        EXPECT_NEAR (20.0 * std::log10 (amplitude / 0.01), 3.0, 0.05);
+        EXPECT_NEAR (20.0 * std::log10 (amplitude / 0.01), 3.0, 1e-3);
 
         bump.clearMemories();
-        EXPECT_EQ (bump.process (0.0f), 0.0f);
+        EXPECT_EQ (bump.process (0.0), 0.0);
     }
 }

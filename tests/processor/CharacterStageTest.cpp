@@ -8,6 +8,7 @@
 #include "processor/PluginProcessor.h"
 #include "support/EngineProbe.h"
 #include "support/Render.h"
+#include "support/Spectrum.h"
 
 namespace
 {
@@ -217,40 +218,47 @@ TEST (CharacterStage, SwitchingOnFadesInFromTheDrySignal)
     EXPECT_LE (largestStep (out.left, 1000, 1024 + 25 * ms), 1.02 * largestStep (out.left, 1024 + 30 * ms, 8192));
 }
 
-TEST (CharacterStage, AnAmountJumpRampsMakeupAcrossTheNextBlockWithoutAStep)
+TEST (CharacterStage, AnAmountJumpGlidesInTwentyMillisecondsWithoutAStep)
 {
-    CharacterBench bench (true);
     const int block = 4096;
-    const double frequency = kRate * 12.0 / 1024.0; // whole cycles in every quarter block
+    const int glide = (int) std::lround (0.02 * kRate);
+    const double frequency = kRate * 12.0 / 1024.0;
     const double amplitude = 0.01;
     const auto in = test::dual (test::sine (frequency, kRate, 3 * block, amplitude, test::kPi / 2.0));
-    const auto out = bench.run (in, block, [&] (int start) {
-        if (start == block)
-            bench.amounts (100.0f, 0.0f, 0.0f);
-    });
 
-    // The jump lands on a crest, where the sine barely moves: an unramped make-up would
+    // The same glide whatever the block size.
+    std::array<test::Stereo, 2> outs;
+    const std::array<int, 2> blockSizes { block, 64 };
+    for (size_t r = 0; r < outs.size(); ++r)
+    {
+        CharacterBench bench (true);
+        outs[r] = bench.run (in, blockSizes[r], [&] (int start) {
+            if (start == block)
+                bench.amounts (100.0f, 0.0f, 0.0f);
+        });
+    }
+    const auto& out = outs[0];
+    EXPECT_EQ (out.left, outs[1].left);
+
+    // The jump lands on a crest, where the sine barely moves: a stepped make-up would
     // step by 10 % of it.
     const auto b = (size_t) block;
     EXPECT_LT (std::abs ((out.left[b] - out.left[b - 1]) - (in.left[b] - in.left[b - 1])), 5e-3 * amplitude);
 
-    // Make-up from unity to +0.8 dB, linear in gain across the block; +0.03 dB of bell.
-    for (int q = 0; q < 8; ++q)
-    {
-        const auto from = (size_t) (block + q * 1024);
-        const double t = q < 4 ? (q + 0.5) / 4.0 : 1.0;
-        const double expected = test::toDb (1.0 + t * (std::pow (10.0, 0.8 / 20.0) - 1.0)) + 0.03;
-        EXPECT_NEAR (test::toDb (test::toneAmplitude (out.left, frequency, kRate, from, from + 1024) / amplitude),
-                     expected, 0.02)
-            << "quarter " << q;
-    }
+    // Before: untouched. After the glide: +0.8 dB of make-up and +0.03 dB of bell.
+    EXPECT_EQ (std::vector<float> (out.left.begin(), out.left.begin() + block),
+               std::vector<float> (in.left.begin(), in.left.begin() + block));
+    const auto settled = (size_t) (block + glide + 512);
+    EXPECT_NEAR (test::toDb (test::toneAmplitude (out.left, frequency, kRate, settled, settled + 2048) / amplitude),
+                 0.83, 0.02);
 }
 
-TEST (CharacterStage, AnAmountJumpRampsDriveAcrossTheNextBlock)
+TEST (CharacterStage, AnAmountJumpGlidesTheDriveUpOverTwentyMilliseconds)
 {
     // Loud enough to bend the curve: the third harmonic grows with the drive.
     CharacterBench bench (true);
     const int block = 4096;
+    const int window = 256; // three cycles
     const double frequency = kRate * 12.0 / 1024.0;
     const auto in = test::dual (test::sine (frequency, kRate, 3 * block, 0.3));
     const auto out = bench.run (in, block, [&] (int start) {
@@ -258,15 +266,17 @@ TEST (CharacterStage, AnAmountJumpRampsDriveAcrossTheNextBlock)
             bench.amounts (0.0f, 100.0f, 0.0f);
     });
 
-    std::array<double, 5> third {};
-    for (int q = 0; q < 5; ++q)
+    const int glideWindows = (int) (0.02 * kRate) / window; // 6 whole windows inside the glide
+    std::vector<double> third;
+    for (int q = 0; q < glideWindows + 4; ++q)
     {
-        const auto from = (size_t) (block + q * 1024);
-        third[(size_t) q] = test::toneAmplitude (out.left, 3.0 * frequency, kRate, from, from + 1024);
+        const auto from = (size_t) (block + q * window);
+        third.push_back (test::toneAmplitude (out.left, 3.0 * frequency, kRate, from, from + (size_t) window));
     }
-    for (int q = 1; q < 5; ++q)
-        EXPECT_GT (third[(size_t) q], 1.1 * third[(size_t) q - 1]) << "quarter " << q;
-    EXPECT_LT (third[0], 0.5 * third[4]);
+    for (int q = 1; q < glideWindows; ++q)
+        EXPECT_GT (third[(size_t) q], 1.05 * third[(size_t) q - 1]) << "window " << q;
+    for (int q = glideWindows + 2; q < glideWindows + 4; ++q)
+        EXPECT_NEAR (third[(size_t) q], third[(size_t) glideWindows + 1], 0.01 * third[(size_t) q]) << "window " << q;
 }
 
 TEST (CharacterStage, DcIsRemovedWhileEachCharacterIsActive)
@@ -295,26 +305,27 @@ TEST (CharacterStage, SkippedCharactersAndAStageAtRestKeepTheirMemories)
     CharacterBench bench (true, 100.0f, 100.0f, 100.0f);
     bench.run (test::dual (noise (4096, 0.8f)));
     auto& s = bench.probe.character();
+
+    bench.amounts (100.0f, 0.0f, 0.0f); // Glue only, once Smear and Push have glided out
+    bench.run (test::dual (noise (4096, 0.8f, 6)));
     const auto push = s.push[0];
     const auto smear = s.smear[0];
-    const float glueMemory = s.glue[0].headBump.y1;
-
-    bench.amounts (100.0f, 0.0f, 0.0f); // Glue only
+    const double glueMemory = s.glue[0].headBump.s1;
     bench.run (test::dual (noise (4096, 0.8f, 7)));
     EXPECT_EQ (s.push[0].envelope, push.envelope);
     EXPECT_EQ (s.push[0].highPass.s1, push.highPass.s1);
     EXPECT_EQ (s.push[0].saturator.prevArg, push.saturator.prevArg);
     EXPECT_EQ (s.smear[0].feedback, smear.feedback);
     EXPECT_EQ (s.smear[0].lowpass, smear.lowpass);
-    EXPECT_NE (s.glue[0].headBump.y1, glueMemory);
+    EXPECT_NE (s.glue[0].headBump.s1, glueMemory);
 
     // Switched off and faded out: the whole stage holds still.
     test::setParam (bench.p, "ZAP_ON", 0.0f);
     bench.run (test::dual (noise (4096, 0.8f, 8)));
-    const float glueHeld = s.glue[0].headBump.y1;
-    const float dcHeld = s.dcY1[0];
+    const double glueHeld = s.glue[0].headBump.s1;
+    const double dcHeld = s.dcY1[0];
     bench.run (test::dual (noise (4096, 0.8f, 9)));
-    EXPECT_EQ (s.glue[0].headBump.y1, glueHeld);
+    EXPECT_EQ (s.glue[0].headBump.s1, glueHeld);
     EXPECT_EQ (s.dcY1[0], dcHeld);
 }
 
@@ -324,22 +335,23 @@ TEST (CharacterStage, RestartsResetWhatTheyOwn)
     bench.run (test::dual (noise (4096, 0.8f)));
     auto& s = bench.probe.character();
 
-    // A new processing rate: characters from rest, ramps and DC blocker carried on.
+    // A new processing rate: characters from rest, amounts and DC blocker carried on.
     bench.probe.recomputeSampleRateCoeffs();
     EXPECT_EQ (s.push[1].envelope, 0.0f);
     EXPECT_EQ (s.push[1].saturator.prevAntiderivative, 0.0);
     EXPECT_EQ (s.smear[1].feedback, 0.0f);
-    EXPECT_EQ (s.glue[1].preEmphasis.x1, 0.0f);
-    EXPECT_FLOAT_EQ (s.previousDrive[zap::kPush], 2.5f);
-    EXPECT_NE (s.dcY1[1], 0.0f);
+    EXPECT_EQ (s.glue[1].preEmphasis.s1, 0.0);
+    EXPECT_EQ (s.amounts[zap::kPush].getCurrent(), 1.0f);
+    EXPECT_NE (s.dcY1[1], 0.0);
 
-    // A re-preparation with the stage switched off: unity ramps, DC blocker at rest,
-    // blend straight at 0.
+    // A re-preparation with the stage switched off: amounts straight at their controls,
+    // DC blocker at rest, blend straight at 0.
     test::setParam (bench.p, "ZAP_ON", 0.0f);
+    test::setParam (bench.p, "ZAP_SMEAR", 40.0f);
     bench.p.prepareToPlay (kHostRate, 512);
-    EXPECT_EQ (s.previousDrive, (std::array<float, 3> { 1.0f, 1.0f, 1.0f }));
-    EXPECT_EQ (s.previousMakeup, (std::array<float, 3> { 1.0f, 1.0f, 1.0f }));
-    EXPECT_EQ (s.dcY1[1], 0.0f);
+    EXPECT_FALSE (s.amounts[zap::kSmear].isGliding());
+    EXPECT_FLOAT_EQ (s.amounts[zap::kSmear].getCurrent(), 0.4f);
+    EXPECT_EQ (s.dcY1[1], 0.0);
     EXPECT_EQ (s.zapBlend, 0.0f);
 }
 
@@ -382,4 +394,25 @@ TEST (CharacterStage, FullColourOnNoiseBurstsAndSweepsStaysFiniteBoundedAndFalls
                 EXPECT_LT (test::peak (out.left, (size_t) length - 4410), 1e-4);
             }
         }
+}
+
+// The head bump and the shelves sit at a ten-thousandth of the processing rate at 4x
+// 192 kHz: computed there without enough precision they add low-frequency residue to
+// whatever passes, louder the higher the rate.
+TEST (CharacterStage, GlueAddsNoLowFrequencyResidueAtAnyRateOrFactor)
+{
+    for (double rate : { 48000.0, 192000.0 })
+        for (bool fourTimes : { false, true })
+            for (double levelDb : { -3.0, -40.0 })
+            {
+                SCOPED_TRACE (testing::Message() << rate << " Hz " << (fourTimes ? "4x " : "2x ") << levelDb << " dBFS");
+                DualCompProcessor p;
+                test::setParam (p, "ZAP_GLUE", 100.0f);
+                test::setParam (p, "OS_RENDER", fourTimes ? 1.0f : 0.0f);
+                test::prepare (p, rate, 512);
+                const auto in = test::dual (test::sine (1000.0, rate, (int) rate, std::pow (10.0, levelDb / 20.0)));
+                const auto out = test::process (p, in, 512);
+                const auto frame = (size_t) (0.5 * rate); // past the onset's low-frequency transient
+                EXPECT_LT (test::bandDbc (out.left, out.size() - frame, frame, 2.0, 150.0, 1000.0, rate), -100.0);
+            }
 }

@@ -65,13 +65,15 @@ TEST_F (OutputSection, FullMixTakesNoDryCopy)
     }
 }
 
-TEST_F (OutputSection, OutputGainGlidesAcrossOneBlock)
+// 20 ms at 96 kHz: 1920 samples, a straight line in dB, across block boundaries.
+TEST_F (OutputSection, OutputGainGlidesInTwentyMillisecondsInDecibels)
 {
     prepare();
     test::setParam (p, ParamID::OUTPUT, 6.0f);
-    const float target = (float) std::pow (10.0, 6.0 / 20.0);
+    const int glide = (int) std::lround (0.02 * driver.rate());
+    ASSERT_EQ (glide, 1920);
 
-    for (int block = 0; block < 2; ++block)
+    for (int block = 0; block < 3; ++block)
     {
         for (int ch = 0; ch < 2; ++ch)
             juce::FloatVectorOperations::fill (driver.working.getWritePointer (ch), 0.5f, kWorking);
@@ -80,12 +82,13 @@ TEST_F (OutputSection, OutputGainGlidesAcrossOneBlock)
 
         for (int i = 0; i < kWorking; i += 97)
         {
-            const float expected = block == 0 ? 0.5f * (1.0f + (float) i * (target - 1.0f) / (float) kWorking)
-                                               : 0.5f * target;
-            ASSERT_NEAR (driver.working.getSample (1, i), expected, 1e-6f) << block << ":" << i;
+            const int n = block * kWorking + i + 1; // samples into the glide
+            const double db = 6.0 * std::min (n, glide) / glide;
+            ASSERT_NEAR (driver.working.getSample (1, i), 0.5 * std::pow (10.0, db / 20.0), 1e-5) << block << ":" << i;
         }
     }
-    EXPECT_FLOAT_EQ (probe.output().outputGainApplied, target);
+    // Settled: the gain itself, as if it had never moved.
+    EXPECT_EQ (driver.working.getSample (0, kWorking - 1), 0.5f * dsp::dbToGainInDouble (6.0f));
 }
 
 // Through the whole processor: at MIX 0 only the input gain and the oversampling remain,

@@ -2,6 +2,7 @@
 
 #include "support/EngineProbe.h"
 #include "support/Render.h"
+#include "support/Spectrum.h"
 
 namespace
 {
@@ -77,6 +78,43 @@ TEST (Pipeline, SwitchingTheFactorKeepsLatencyAndAlignment)
     EXPECT_LT (alignmentErrorDb (tone, out.left, latency, 2000, 12800), -60.0);
     EXPECT_LT (alignmentErrorDb (tone, out.left, latency, 128 * 100 + 1000, 128 * 250), -60.0);
     EXPECT_LT (alignmentErrorDb (tone, out.left, latency, 128 * 250 + 1000, 48000), -60.0);
+}
+
+// Changing the factor while a tone plays: the level holds (no dropout deeper than
+// -6 dB in any millisecond) and nothing but the tone is heard (the energy between its
+// harmonics stays 45 dB under it), in both directions and at any block size.
+TEST (Pipeline, SwitchingTheFactorNeitherDropsOutNorClicks)
+{
+    for (double rate : { 48000.0, 96000.0 })
+        for (bool to4x : { true, false })
+            for (int blockSize : { 512, 37 })
+            {
+                SCOPED_TRACE (testing::Message() << rate << " Hz, to " << (to4x ? "4x" : "2x") << ", block " << blockSize);
+                DualCompProcessor p;
+                test::setParam (p, "OS_RENDER", to4x ? 0.0f : 1.0f);
+                test::prepare (p, rate, blockSize);
+                const auto tone = test::sine (1000.0, rate, (int) (0.5 * rate), 0.5);
+                const int switchAt = (int) (0.2 * rate);
+                bool switched = false;
+                const auto out = test::process (p, test::dual (tone), blockSize, nullptr, [&] (int start) {
+                    if (! switched && start >= switchAt)
+                    {
+                        test::setParam (p, "OS_RENDER", to4x ? 1.0f : 0.0f);
+                        switched = true;
+                    }
+                });
+                EXPECT_EQ (EngineProbe { p }.osMode4x(), to4x);
+
+                // The level, one period of the tone at a time, from well before to well after.
+                const auto period = (size_t) (rate / 1000.0);
+                const double steady = test::rms (out.left, (size_t) (0.1 * rate), (size_t) (0.15 * rate));
+                double deepest = 0.0;
+                for (size_t i = (size_t) (0.15 * rate); i + period < out.size(); i += period / 4)
+                    deepest = std::min (deepest, test::toDb (test::rms (out.left, i, i + period) / steady));
+                EXPECT_GT (deepest, -6.0);
+                EXPECT_LT (test::worstBetweenHarmonicsDbc (out.left, (size_t) (0.15 * rate), out.size(), 1000.0, rate),
+                           -45.0);
+            }
 }
 
 TEST (Pipeline, InputGainIsAppliedAheadOfEverything)

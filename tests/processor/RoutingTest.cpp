@@ -77,11 +77,17 @@ TEST (Routing, OversamplingChangeMidLiftKeepsTheFadeFraction)
     EngineProbe probe { p };
     p.liftedStage.store (kPreWidthStage);
     test::process (p, test::dual (test::constant (0.1f, 4800)), 480); // 100 ms of a 150 ms fade
-    const float before = probe.frame (kPreWidthStage).lift.fraction();
-    EXPECT_NEAR (before, 1.0f / 3.0f, 0.01f);
+    EXPECT_NEAR (probe.frame (kPreWidthStage).lift.fraction(), 1.0f / 3.0f, 0.01f);
 
+    // The factor changes once the old path has faded out, a few ms later.
     test::setParam (p, "OS_RENDER", 1.0f);
-    test::process (p, test::dual (test::constant (0.1f, 1)), 1);
+    float before = 0.0f;
+    for (int block = 0; block < 2000 && ! probe.osMode4x(); ++block)
+    {
+        before = probe.frame (kPreWidthStage).lift.fraction();
+        test::process (p, test::dual (test::constant (0.1f, 1)), 1);
+    }
+    ASSERT_TRUE (probe.osMode4x());
     EXPECT_EQ (probe.frame (kPreWidthStage).lift.length, 28800);
     // The one block after the switch moves the fade by its 4 samples.
     EXPECT_NEAR (probe.frame (kPreWidthStage).lift.fraction(), before - 4.0f / 28800.0f, 1.0f / 28800.0f);

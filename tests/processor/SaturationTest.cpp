@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "dsp/ParameterRamp.h"
 #include "dsp/SaturationCurves.h"
 #include "support/EngineProbe.h"
 #include "support/Render.h"
@@ -63,8 +64,9 @@ TEST (Saturation, AsymmetricCurveDcIsBlocked)
     }
 }
 
-// A drive change re-bases the anti-aliasing memory: right after it the output matches a
-// stage that ran at the new drive all along (only the DC blocker's history differs).
+// A drive change glides, re-basing the anti-aliasing memory at every step: once there
+// the output matches a stage that ran at the new drive all along (only the DC blocker's
+// history differs).
 TEST (Saturation, DriveChangeDoesNotClick)
 {
     const int total = (int) (0.3 * kRate);
@@ -80,10 +82,11 @@ TEST (Saturation, DriveChangeDoesNotClick)
     test::setParam (moved.p, DRIVE, 100.0f);
     stagekit::runBlocks (moved.p, kStage, channels, change, total);
 
+    const int settled = change + dsp::rampLength (dsp::ParameterRamp::kSeconds, kRate);
     for (int ch = 0; ch < 2; ++ch)
     {
         double worst = 0.0;
-        for (int i = change; i < change + 200; ++i)
+        for (int i = settled; i < settled + 200; ++i)
             worst = std::max (worst, (double) std::abs (channels[(size_t) ch][(size_t) i] - expected[(size_t) ch][(size_t) i]));
         EXPECT_LT (worst, 0.01) << "channel " << ch;
     }

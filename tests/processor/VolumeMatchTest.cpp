@@ -115,7 +115,7 @@ TEST_F (VolumeMatch, AnOversamplingChangeStartsLearningAgain)
 {
     learnSixDb();
     test::setParam (p, ParamID::OS_RENDER, 1.0f);
-    test::process (p, test::dual (test::constant (0.0f, 512)), 512);
+    test::process (p, test::dual (test::constant (0.0f, 1024)), 512); // faded out, then switched
     EXPECT_FLOAT_EQ (state().matchRate, 192000.0f);
     EXPECT_EQ (state().matchGain, 1.0f);
     EXPECT_FLOAT_EQ (state().matchLearnLeft, 3.0f * 192000.0f);

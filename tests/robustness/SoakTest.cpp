@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <random>
 
+#include "dsp/ParameterRamp.h"
 #include "support/Render.h"
 #include "support/TruePeak.h"
 
@@ -119,9 +120,10 @@ TEST (Soak, RandomHostBehaviourKeepsTheOutputFiniteAndTheCeilingHeld)
             ASSERT_LE (value, 0.0f) << block;
         }
 
-        // Once the limiter has held one ceiling for longer than its lookahead and delay,
-        // no detected peak may pass it by more than 0.1 dB.
-        const int settle = 2 * (int) std::lround (0.001 * host.rate) + 40;
+        // Once the limiter has held one ceiling for longer than the ceiling's glide, its
+        // lookahead and its delay, no detected peak may pass it by more than 0.1 dB.
+        const int settle = 2 * (int) std::lround (0.001 * host.rate) + 40
+                           + dsp::rampLength (dsp::ParameterRamp::kSeconds, host.rate);
         if (on && steadyLimiterSamples > settle && n > 64)
         {
             const double limit = std::pow (10.0, (ceilingDb + 0.1) / 20.0);

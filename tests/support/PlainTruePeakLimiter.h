@@ -36,13 +36,18 @@ public:
         smoothed = 1.0f;
         delayWrite = historyPosition = minIndex = averageIndex = resumCounter = 0;
         wasOn = false;
+        ceilingRamp.setRate (baseRate);
+        ceilingRamp.jumpTo (0.0f);
     }
+
+    void startAtCeiling (float ceilingDb) { ceilingRamp.jumpTo (ceilingDb); }
 
     float process (float* const* audio, int numChannels, int numSamples, bool on, float ceilingDb)
     {
         const int C = std::min (numChannels, channels);
-        const float ceiling = (float) std::exp ((double) ceilingDb * std::log (10.0) / 20.0);
-        const float threshold = dsp::TruePeakLimiter::kMarginLin * ceiling;
+        ceilingRamp.setTarget (ceilingDb);
+        if (! on)
+            ceilingRamp.skip (numSamples);
         float gMin = 1.0f;
 
         if (! on && wasOn)
@@ -78,6 +83,7 @@ public:
             float g = 1.0f;
             if (on)
             {
+                const float threshold = dsp::TruePeakLimiter::kMarginLin * dsp::dbToGainInDouble (ceilingRamp.next());
                 const float t = P > threshold ? threshold / P : 1.0f;
                 minRing[(size_t) minIndex] = t;
                 minIndex = (minIndex + 1) % minWindow;
@@ -126,5 +132,6 @@ private:
     float smoothed = 1.0f;
     int delayWrite = 0, historyPosition = 0, minIndex = 0, averageIndex = 0, resumCounter = 0;
     bool wasOn = false;
+    dsp::ParameterRamp ceilingRamp;
 };
 } // namespace test

@@ -358,7 +358,7 @@ class Automate(ToolTest):
         signal = sine(1000, rate, rate, 0.5)
         write_wav(self.path("in.wav"), [signal, signal], rate)
         # 0.49 s is sample 23520; blocks of 1000 put the change at 24000. 0.75 s is
-        # sample 36000, a block start itself.
+        # sample 36000, a block start itself. Each change glides for 20 ms (960 samples).
         self.render(*neutral_args(), "--block", "1000", "--automate", "0.49:INPUT=-24",
                     "--automate", "0.75:INPUT=0", self.path("in.wav"), self.path("out.wav"))
         out = read_wav(self.path("out.wav"))[3]
@@ -366,12 +366,14 @@ class Automate(ToolTest):
         window = 960  # 20 periods
         for channel in out:
             self.assertAlmostEqual(db(rms(channel, 22900, 22900 + window)), full, delta=0.1)
-            self.assertAlmostEqual(db(rms(channel, 24100, 24100 + window)), full - 24, delta=0.2)
+            self.assertAlmostEqual(db(rms(channel, 25060, 25060 + window)), full - 24, delta=0.2)
             self.assertAlmostEqual(db(rms(channel, 34900, 34900 + window)), full - 24, delta=0.2)
-            self.assertAlmostEqual(db(rms(channel, 36100, 36100 + window)), full, delta=0.1)
-            # The samples right before the block still have the full level.
+            self.assertAlmostEqual(db(rms(channel, 37060, 37060 + window)), full, delta=0.1)
+            # The samples right before the block still have the full level; halfway
+            # through the glide the level is halfway in dB.
             self.assertGreater(max(abs(x) for x in channel[23900:23960]), 0.45)
-            self.assertLess(max(abs(x) for x in channel[24060:24120]), 0.05)
+            self.assertAlmostEqual(db(rms(channel, 24456, 24504)), full - 12, delta=0.5)
+            self.assertLess(max(abs(x) for x in channel[24980:25040]), 0.05)
 
     def test_the_state_written_after_the_render_holds_the_last_automated_value(self):
         write_wav(self.path("in.wav"), [[0.0] * 4800], 48000)

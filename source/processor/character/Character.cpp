@@ -7,28 +7,42 @@
 
 namespace
 {
-// Block constants of one character: its amount (also its wet share) and where its
-// drive and make-up start and end across the block.
-struct CharacterRamp
+// Where the three characters stand for one sample: each one's amount (also its wet
+// share), drive and make-up, and whether it runs at all.
+struct CharacterPoint
 {
-    bool active = false;
-    float amount = 0.0f;
-    float driveStart = 1.0f, driveDelta = 0.0f;
-    float makeupStart = 1.0f, makeupDelta = 0.0f;
+    std::array<bool, zap::kNumCharacters> active {};
+    std::array<float, zap::kNumCharacters> amount {};
+    std::array<float, zap::kNumCharacters> drive {};
+    std::array<float, zap::kNumCharacters> makeup {};
 
-    // Blends the character's output y into x at blend b, ramp position t.
-    float mix (float x, float y, float t, float b) const noexcept
+    explicit CharacterPoint (const std::array<float, zap::kNumCharacters>& amounts) noexcept
     {
-        const float makeup = makeupStart + t * makeupDelta;
-        return ((makeup - 1.0f) * b + 1.0f) * (x + amount * b * (y - x));
+        const float amountSum = amounts[0] + amounts[1] + amounts[2];
+        for (size_t k = 0; k < amounts.size(); ++k)
+        {
+            active[k] = amounts[k] > zap::kSilentAmount;
+            amount[k] = amounts[k];
+            drive[k] = zap::driveFor (amounts[k]);
+            makeup[k] = dsp::dbToGain (zap::makeupDb ((int) k, amounts[k], amountSum - amounts[k]));
+        }
     }
 
-    float drive (float t) const noexcept { return driveStart + t * driveDelta; }
+    // Blends character k's output y into x at blend b.
+    float mix (size_t k, float x, float y, float b) const noexcept
+    {
+        return ((makeup[k] - 1.0f) * b + 1.0f) * (x + amount[k] * b * (y - x));
+    }
 };
 
 float stepTowards (float value, float target, float step) noexcept
 {
     return target > value ? std::min (value + step, target) : std::max (value - step, target);
+}
+
+std::array<float, zap::kNumCharacters> targetsOf (const std::array<dsp::ParameterRamp, zap::kNumCharacters>& ramps)
+{
+    return { ramps[0].getTarget(), ramps[1].getTarget(), ramps[2].getTarget() };
 }
 } // namespace
 
@@ -38,82 +52,85 @@ float stepTowards (float value, float target, float step) noexcept
 void DualCompProcessor::processCharacter (juce::AudioBuffer<float>& working)
 {
     auto& s = character;
+    const int numSamples = working.getNumSamples();
     const float target = isOn (raw.zapOn) ? 1.0f : 0.0f;
-    if (s.zapBlend == 0.0f && target == 0.0f)
-        return;
 
-    const std::array<float, zap::kNumCharacters> amounts { valueOf (raw.zapGlue) / 100.0f,
-                                                           valueOf (raw.zapSmear) / 100.0f,
-                                                           valueOf (raw.zapPush) / 100.0f };
-    if (std::all_of (amounts.begin(), amounts.end(), [] (float a) { return a < zap::kSilentAmount; }))
+    s.amounts[zap::kGlue].setTarget (valueOf (raw.zapGlue) / 100.0f);
+    s.amounts[zap::kSmear].setTarget (valueOf (raw.zapSmear) / 100.0f);
+    s.amounts[zap::kPush].setTarget (valueOf (raw.zapPush) / 100.0f);
+    const bool amountsGlide = std::any_of (s.amounts.begin(), s.amounts.end(),
+                                           [] (const dsp::ParameterRamp& a) { return a.isGliding(); });
+    auto skipAmounts = [&s, numSamples] {
+        for (auto& a : s.amounts)
+            a.skip (numSamples);
+    };
+
+    if (s.zapBlend == 0.0f && target == 0.0f)
+    {
+        skipAmounts();
+        return;
+    }
+
+    const auto settled = targetsOf (s.amounts);
+    if (! amountsGlide
+        && std::all_of (settled.begin(), settled.end(), [] (float a) { return a < zap::kSilentAmount; }))
     {
         s.zapBlend = target;
         return;
     }
 
     const int numChannels = std::min (working.getNumChannels(), CharacterState::kMaxChannels);
-    const int numSamples = working.getNumSamples();
     if (numChannels <= 0 || numSamples <= 0)
-        return;
-
-    const float amountSum = amounts[0] + amounts[1] + amounts[2];
-    std::array<CharacterRamp, zap::kNumCharacters> ramps;
-    std::array<float, zap::kNumCharacters> drives {}, makeups {};
-    for (int k = 0; k < zap::kNumCharacters; ++k)
     {
-        const auto i = (size_t) k;
-        drives[i] = zap::driveFor (amounts[i]);
-        makeups[i] = dsp::dbToGain (zap::makeupDb (k, amounts[i], amountSum - amounts[i]));
-
-        auto& r = ramps[i];
-        r.active = amounts[i] > zap::kSilentAmount;
-        r.amount = amounts[i];
-        r.driveStart = s.previousDrive[i];
-        r.driveDelta = drives[i] - s.previousDrive[i];
-        r.makeupStart = s.previousMakeup[i];
-        r.makeupDelta = makeups[i] - s.previousMakeup[i];
+        skipAmounts();
+        return;
     }
-    const auto& glueRamp = ramps[zap::kGlue];
-    const auto& smearRamp = ramps[zap::kSmear];
-    const auto& pushRamp = ramps[zap::kPush];
 
-    const float invLength = 1.0f / (float) numSamples;
     const float blendStep = s.blendStep;
     const float smearCoeff = s.smearLowpassCoeff;
     const float attack = s.pushAttackCoeff;
     const float release = s.pushReleaseCoeff;
-    const float dcCoeff = s.dcCoeff;
+    const double dcCoeff = s.dcCoeff;
 
     std::array<float*, CharacterState::kMaxChannels> data { working.getWritePointer (0),
                                                              numChannels > 1 ? working.getWritePointer (1) : nullptr };
     auto dcIn = s.dcX1;
     auto dcOut = s.dcY1;
 
-    // One channel's sample at ramp position t and blend b.
-    auto colour = [&] (size_t c, float x, float t, float b) noexcept {
-        if (glueRamp.active)
-            x = glueRamp.mix (x, s.glue[c].process (x, glueRamp.drive (t)), t, b);
-        if (smearRamp.active)
-            x = smearRamp.mix (x, s.smear[c].process (x, smearRamp.drive (t), smearCoeff), t, b);
-        if (pushRamp.active)
-            x = pushRamp.mix (x, s.push[c].process (x, pushRamp.drive (t), attack, release), t, b);
+    // One channel's sample at the characters' point and blend b.
+    auto colour = [&] (size_t c, float x, const CharacterPoint& point, float b) noexcept {
+        if (point.active[zap::kGlue])
+            x = point.mix (zap::kGlue, x, s.glue[c].process (x, point.drive[zap::kGlue]), b);
+        if (point.active[zap::kSmear])
+            x = point.mix (zap::kSmear, x, s.smear[c].process (x, point.drive[zap::kSmear], smearCoeff), b);
+        if (point.active[zap::kPush])
+            x = point.mix (zap::kPush, x, s.push[c].process (x, point.drive[zap::kPush], attack, release), b);
 
         // The blocker fades with the blend, so leaving or entering the stage never
         // steps by the offset or low end it was holding back.
-        dcOut[c] = dcCoeff * dcOut[c] + (x - dcIn[c]);
-        dcIn[c] = x;
-        return b * dcOut[c] + (1.0f - b) * x;
+        dcOut[c] = dcCoeff * dcOut[c] + ((double) x - dcIn[c]);
+        dcIn[c] = (double) x;
+        return b * (float) dcOut[c] + (1.0f - b) * x;
     };
 
     // Both channels in one pass: their chains are independent, so the processor can
-    // overlap them. The blend moves the same way for both.
+    // overlap them. The blend and the amounts move the same way for both.
     float b = s.zapBlend;
+    const CharacterPoint steady (settled);
     for (int n = 0; n < numSamples; ++n)
     {
         b = stepTowards (b, target, blendStep);
-        const float t = (float) (n + 1) * invLength;
-        for (size_t c = 0; c < (size_t) numChannels; ++c)
-            data[c][n] = colour (c, data[c][n], t, b);
+        if (amountsGlide)
+        {
+            const CharacterPoint point ({ s.amounts[0].next(), s.amounts[1].next(), s.amounts[2].next() });
+            for (size_t c = 0; c < (size_t) numChannels; ++c)
+                data[c][n] = colour (c, data[c][n], point, b);
+        }
+        else
+        {
+            for (size_t c = 0; c < (size_t) numChannels; ++c)
+                data[c][n] = colour (c, data[c][n], steady, b);
+        }
     }
 
     // Whatever blew up is forgotten: silence for the bad samples, rest for the memories.
@@ -125,13 +142,11 @@ void DualCompProcessor::processCharacter (juce::AudioBuffer<float>& working)
             s.glue[c].clearMemories();
             s.smear[c].clearMemories();
             s.push[c].clearMemories();
-            dcIn[c] = dcOut[c] = 0.0f;
+            dcIn[c] = dcOut[c] = 0.0;
         }
     }
 
     s.dcX1 = dcIn;
     s.dcY1 = dcOut;
     s.zapBlend = b;
-    s.previousDrive = drives;
-    s.previousMakeup = makeups;
 }

@@ -6,20 +6,21 @@
 #include "dsp/AntiAliasedSaturator.h"
 #include "dsp/Biquad.h"
 #include "dsp/CookbookFilters.h"
+#include "dsp/ParameterRamp.h"
 #include "dsp/ZapTables.h"
 
 // Glue: pre-emphasis, the soft curve, the matching de-emphasis and a 50 Hz head bump.
 // The shelves cancel each other, so only the curve's colour and the bump remain.
 struct GlueChannel
 {
-    dsp::FloatBiquad preEmphasis, deEmphasis, headBump;
+    dsp::DoubleBiquad preEmphasis, deEmphasis, headBump;
     dsp::AntiAliasedSaturator saturator;
 
     float process (float x, float drive) noexcept
     {
-        const float p = preEmphasis.process (x);
-        const double v = saturator.process ((double) p * (double) drive);
-        return headBump.process (deEmphasis.process ((float) v / drive));
+        const double d = (double) drive;
+        const double v = saturator.process (preEmphasis.process ((double) x) * d);
+        return (float) headBump.process (deEmphasis.process (v / d));
     }
 
     void clearMemories() noexcept
@@ -93,14 +94,15 @@ struct CharacterState
     float pushAttackCoeff = 0.0f;
     float pushReleaseCoeff = 0.0f;
 
-    // Block-end values, the starting points of the next block's ramps.
-    std::array<float, zap::kNumCharacters> previousDrive { 1.0f, 1.0f, 1.0f };
-    std::array<float, zap::kNumCharacters> previousMakeup { 1.0f, 1.0f, 1.0f };
+    // The three amounts, 0 … 1: each is at once the character's wet share, its drive and
+    // its make-up coordinate, so all three glide together.
+    std::array<dsp::ParameterRamp, zap::kNumCharacters> amounts;
 
-    // 5 Hz DC blocker after the three characters.
-    std::array<float, kMaxChannels> dcX1 { 0.0f, 0.0f };
-    std::array<float, kMaxChannels> dcY1 { 0.0f, 0.0f };
-    float dcCoeff = 0.0f;
+    // 5 Hz DC blocker after the three characters, in double for the same reason as
+    // Glue's filters: its pole sits within 1e-4 of 1 at the highest processing rates.
+    std::array<double, kMaxChannels> dcX1 { 0.0, 0.0 };
+    std::array<double, kMaxChannels> dcY1 { 0.0, 0.0 };
+    double dcCoeff = 0.0;
 
     float zapBlend = 1.0f; // on/off blend, 0 … 1
     float blendStep = 1.0f;
@@ -133,18 +135,20 @@ struct CharacterState
         smearLowpassCoeff = (float) std::exp (-twoPi * 200.0 / fs);
         pushAttackCoeff = (float) std::exp (-1.0 / (0.002 * fs));
         pushReleaseCoeff = (float) std::exp (-1.0 / (0.05 * fs));
-        dcCoeff = (float) std::exp (-twoPi * 5.0 / fs);
+        dcCoeff = std::exp (-twoPi * 5.0 / fs);
         blendStep = (float) (1.0 / (zap::kBlendSeconds * fs));
+        for (auto& a : amounts)
+            a.setRate (fs);
     }
 
-    // A new playback: ramps start from unity, the DC blocker from rest, and the blend
-    // at its target so playback does not begin with a fade.
-    void startPlayback (bool zapOn) noexcept
+    // A new playback: the amounts where their controls are, the DC blocker from rest,
+    // and the blend at its target so playback does not begin with a fade.
+    void startPlayback (bool zapOn, const std::array<float, zap::kNumCharacters>& amountValues) noexcept
     {
-        previousDrive.fill (1.0f);
-        previousMakeup.fill (1.0f);
-        dcX1.fill (0.0f);
-        dcY1.fill (0.0f);
+        for (size_t k = 0; k < amounts.size(); ++k)
+            amounts[k].jumpTo (amountValues[k]);
+        dcX1.fill (0.0);
+        dcY1.fill (0.0);
         zapBlend = zapOn ? 1.0f : 0.0f;
     }
 };

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "dsp/Decibels.h"
+
 namespace
 {
 // Mean square over every channel and sample; float squares summed in double.
@@ -25,7 +27,18 @@ float blockStep (int numSamples, float seconds, float rate) noexcept
     return 1.0f - std::exp (-(float) numSamples / (seconds * rate));
 }
 
-float decibelsToGain (float db) noexcept { return (float) std::exp ((double) db * std::log (10.0) / 20.0); }
+// Wet × w + dry × (1 − w), the wet share following the mix control sample by sample.
+void glideMix (juce::AudioBuffer<float>& working, const juce::AudioBuffer<float>& dry, dsp::ParameterRamp& mix) noexcept
+{
+    const int numChannels = working.getNumChannels();
+    auto* const* wet = working.getArrayOfWritePointers();
+    for (int k = 0; k < working.getNumSamples(); ++k)
+    {
+        const float w = mix.next() / 100.0f;
+        for (int ch = 0; ch < numChannels; ++ch)
+            wet[ch][k] = wet[ch][k] * w + dry.getSample (ch, k) * (1.0f - w);
+    }
+}
 } // namespace
 
 void DualCompProcessor::startOutputSection()
@@ -35,20 +48,22 @@ void DualCompProcessor::startOutputSection()
     out.volumeMatchWasOn = isOn (raw.volMatch);
     out.matchBlend = out.volumeMatchWasOn ? 1.0f : 0.0f;
     out.soundFingerprint = soundFingerprintOf (out.fingerprintSources);
-    out.outputGainApplied = decibelsToGain (valueOf (raw.output));
-    out.gainRamp.assign ((size_t) (4 * preparedBlockSize), 1.0f);
+    out.mix.jumpTo (valueOf (raw.mix));
+    out.outputGainDb.jumpTo (valueOf (raw.output));
+    out.matchFactorApplied = 1.0f + (out.matchGain - 1.0f) * out.matchBlend;
 }
 
 void DualCompProcessor::measureInputAndCopyDry (juce::AudioBuffer<float>& working)
 {
     auto& out = outputSection;
-    out.blockMix = valueOf (raw.mix);
+    out.mix.setTarget (valueOf (raw.mix));
+    out.blockNeedsDry = out.mix.isGliding() || out.mix.getTarget() < 100.0f;
     out.blockVolumeMatch = isOn (raw.volMatch);
 
     out.blockMeasured = out.blockVolumeMatch || out.matchBlend > 0.0001f;
     out.blockInputPower = out.blockMeasured ? meanSquare (working) : 0.0;
 
-    if (out.blockMix < 100.0f)
+    if (out.blockNeedsDry)
         for (int ch = 0; ch < working.getNumChannels(); ++ch)
             drySignal.copyFrom (ch, 0, working, ch, 0, working.getNumSamples());
 }
@@ -59,9 +74,13 @@ void DualCompProcessor::finishOutputSection (juce::AudioBuffer<float>& working)
     const int numChannels = working.getNumChannels();
     const int numSamples = working.getNumSamples();
 
-    if (out.blockMix < 100.0f)
+    if (out.mix.isGliding())
     {
-        const float wet = out.blockMix / 100.0f;
+        glideMix (working, drySignal, out.mix);
+    }
+    else if (out.mix.getTarget() < 100.0f)
+    {
+        const float wet = out.mix.getTarget() / 100.0f;
         for (int ch = 0; ch < numChannels; ++ch)
         {
             float* data = working.getWritePointer (ch);
@@ -105,22 +124,27 @@ void DualCompProcessor::finishOutputSection (juce::AudioBuffer<float>& working)
     const float blendTarget = out.blockVolumeMatch ? 1.0f : 0.0f;
     out.matchBlend += (blendTarget - out.matchBlend) * blockStep (numSamples, 0.05f, (float) processingRate);
 
-    // The output gain glides linearly across the block from where the last one ended.
-    const float target = decibelsToGain (valueOf (raw.output)) * (1.0f + (out.matchGain - 1.0f) * out.matchBlend);
-    const float start = out.outputGainApplied;
-    if (target == start || numSamples > (int) out.gainRamp.size())
+    // The output control glides in fixed time; the volume match's share glides linearly
+    // across the block from where the last one ended.
+    out.outputGainDb.setTarget (valueOf (raw.output));
+    const float match = 1.0f + (out.matchGain - 1.0f) * out.matchBlend;
+    const float matchStart = out.matchFactorApplied;
+    if (! out.outputGainDb.isGliding() && match == matchStart)
     {
+        const float target = dsp::dbToGainInDouble (out.outputGainDb.getTarget()) * match;
         for (int ch = 0; ch < numChannels; ++ch)
             juce::FloatVectorOperations::multiply (working.getWritePointer (ch), target, numSamples);
     }
     else
     {
-        const float step = (target - start) / (float) numSamples;
-        float* ramp = out.gainRamp.data();
+        const float matchStep = (match - matchStart) / (float) numSamples;
+        auto* const* data = working.getArrayOfWritePointers();
         for (int k = 0; k < numSamples; ++k)
-            ramp[k] = start + (float) k * step;
-        for (int ch = 0; ch < numChannels; ++ch)
-            juce::FloatVectorOperations::multiply (working.getWritePointer (ch), ramp, numSamples);
+        {
+            const float g = dsp::dbToGainInDouble (out.outputGainDb.next()) * (matchStart + (float) k * matchStep);
+            for (int ch = 0; ch < numChannels; ++ch)
+                data[ch][k] *= g;
+        }
     }
-    out.outputGainApplied = target;
+    out.matchFactorApplied = match;
 }

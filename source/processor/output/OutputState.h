@@ -5,8 +5,10 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-// Volume match and output gain: the make-up gain learnt for a few seconds after every
-// change of sound, its on/off blend, and the output gain reached at the last block's end.
+#include "dsp/ParameterRamp.h"
+
+// Dry/wet mix, volume match and output gain: the make-up gain learnt for a few seconds
+// after every change of sound, its on/off blend, and the gliding mix and output controls.
 struct OutputState
 {
     // Below about -70.5 dB the match learns nothing.
@@ -21,21 +23,23 @@ struct OutputState
     float matchLearnLeft = 0.0f;
     float matchBlend = 0.0f;
     float matchRate = 88200.0f;
-    float outputGainApplied = 1.0f;
     double soundFingerprint = 0.0;
     bool volumeMatchWasOn = false;
 
+    dsp::ParameterRamp mix;          // MIX, 0 … 100 %
+    dsp::ParameterRamp outputGainDb; // OUTPUT
+    // The volume match's share of the output gain reached at the last block's end; it
+    // learns a block at a time and glides across each block.
+    float matchFactorApplied = 1.0f;
+
     // What the block read before the chain, for the step after it.
-    float blockMix = 100.0f;
+    bool blockNeedsDry = false;
     bool blockVolumeMatch = false;
     bool blockMeasured = false;
     double blockInputPower = 0.0;
 
     // Raw values of every parameter that shapes the sound, in parameter order.
     std::vector<const std::atomic<float>*> fingerprintSources;
-
-    // Per-sample gains of the output ramp, as long as the largest working block.
-    std::vector<float> gainRamp;
 
     // Allocates: construction only.
     void collectFingerprintSources (juce::AudioProcessorValueTreeState& tree);
@@ -55,6 +59,8 @@ struct OutputState
     {
         matchRate = (float) processingRate;
         resetMatch();
+        mix.setRate (processingRate);
+        outputGainDb.setRate (processingRate);
     }
 };
 

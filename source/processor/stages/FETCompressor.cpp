@@ -15,6 +15,8 @@ struct FetDetectors
     float release;
     float meterDb = 0.0f;
 
+    void beginSample() noexcept {}
+
     float gainFor (int detector, float magnitude) noexcept
     {
         auto& g = gainDb[(size_t) detector];
@@ -32,15 +34,19 @@ void DualCompProcessor::processFETCompressor (juce::AudioBuffer<float>& buffer)
 {
     auto& frame = stageFrames[kFetStage];
     const bool listening = isOn (raw.fetScListen);
+    fet.inputGainDb.setTarget (valueOf (raw.fetInput));
+    fet.outputGainDb.setTarget (valueOf (raw.fetOutput));
     if (frame.enter (isOn (raw.fetBypass), listening, buffer.getNumSamples()) != dsp::StageFrame::Entry::process)
     {
+        fet.inputGainDb.skip (buffer.getNumSamples());
+        fet.outputGainDb.skip (buffer.getNumSamples());
         fetGrMeter.exchange (0.0f);
         return;
     }
 
     const double fs = processingRate;
-    const float inputGain = dsp::dbToGain (valueOf (raw.fetInput));
-    const float outputGain = dsp::dbToGain (valueOf (raw.fetOutput));
+    const float inputGain = dsp::dbToGain (fet.inputGainDb.getTarget());
+    const float outputGain = dsp::dbToGain (fet.outputGainDb.getTarget());
 
     FetDetectors detectors { fet.fetGainDb, fet::ratioSlope (valueOf (raw.fetRatio)),
                              (float) dsp::onePoleCoeff (fet::attackSeconds (valueOf (raw.fetAttack)), fs),
@@ -49,7 +55,11 @@ void DualCompProcessor::processFETCompressor (juce::AudioBuffer<float>& buffer)
     stages::designSidechain (fet.sidechainFilters, valueOf (raw.fetScHpf), fs);
 
     const stages::CompressorCall call { stages::stereoModeFor (valueOf (raw.fetStereo), buffer.getNumChannels()),
-                                        listening, inputGain, outputGain * inputGain };
+                                        listening,
+                                        inputGain,
+                                        outputGain * inputGain,
+                                        &fet.inputGainDb,
+                                        &fet.outputGainDb };
     const auto source = stages::detectorSource (buffer, isOn (raw.fetScExt), keyChannels, keyChannelCount, keyOffset);
 
     stages::runStereoCompressor (buffer, frame, source, fet.sidechainFilters, call, detectors);

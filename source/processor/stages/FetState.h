@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "dsp/Decibels.h"
+#include "dsp/ParameterRamp.h"
 #include "processor/stages/StereoDetect.h"
 
 // The FET compressor's laws: a fixed −10 dBFS threshold that the input control drives
@@ -47,8 +48,22 @@ struct FetState
     std::array<float, 2> fetGainDb { 0.0f, 0.0f };
     stages::SidechainFilters sidechainFilters;
 
-    // The coefficients follow on the next call, once the designed rate no longer matches.
-    void setRate (double /*processingRate*/) noexcept { stages::clearSidechain (sidechainFilters); }
+    // FET_INPUT and FET_OUTPUT in dB.
+    dsp::ParameterRamp inputGainDb;
+    dsp::ParameterRamp outputGainDb;
 
-    void startPlayback() noexcept { fetGainDb = { 0.0f, 0.0f }; }
+    // The coefficients follow on the next call, once the designed rate no longer matches.
+    void setRate (double processingRate) noexcept
+    {
+        stages::clearSidechain (sidechainFilters);
+        inputGainDb.setRate (processingRate);
+        outputGainDb.setRate (processingRate);
+    }
+
+    void startPlayback (float inputDb, float outputDb) noexcept
+    {
+        fetGainDb = { 0.0f, 0.0f };
+        inputGainDb.jumpTo (inputDb);
+        outputGainDb.jumpTo (outputDb);
+    }
 };

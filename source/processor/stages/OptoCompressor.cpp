@@ -14,8 +14,16 @@ struct OptoDetectors
 {
     std::array<dsp::OptoCell, 2>& cells;
     float thresholdDb;
-    float makeupDb;
+    dsp::ParameterRamp& makeupRamp;
+    float makeupDb = makeupRamp.getTarget();
+    bool makeupGlides = makeupRamp.isGliding();
     float meterDb = 0.0f;
+
+    void beginSample() noexcept
+    {
+        if (makeupGlides)
+            makeupDb = makeupRamp.next();
+    }
 
     float gainFor (int detector, float magnitude) noexcept
     {
@@ -34,14 +42,15 @@ void DualCompProcessor::processOptoCompressor (juce::AudioBuffer<float>& buffer)
 {
     auto& frame = stageFrames[kOptoStage];
     const bool listening = isOn (raw.scListen);
+    opto.makeupDb.setTarget (valueOf (raw.optoGain));
     if (frame.enter (isOn (raw.optoBypass), listening, buffer.getNumSamples()) != dsp::StageFrame::Entry::process)
     {
+        opto.makeupDb.skip (buffer.getNumSamples());
         optoGrMeter.exchange (0.0f);
         return;
     }
 
-    OptoDetectors detectors { opto.cells, kThresholdAtFullPeak * valueOf (raw.optoPeak) / 100.0f,
-                              valueOf (raw.optoGain) };
+    OptoDetectors detectors { opto.cells, kThresholdAtFullPeak * valueOf (raw.optoPeak) / 100.0f, opto.makeupDb };
 
     stages::designSidechain (opto.sidechainFilters, valueOf (raw.scHpf), processingRate);
 

@@ -10,8 +10,10 @@ void DualCompProcessor::processSaturation (juce::AudioBuffer<float>& buffer)
     auto* const* data = buffer.getArrayOfWritePointers();
     dsp::ScopeRing<1>::Writer scope (satScope);
 
+    saturation.drive.setTarget (valueOf (raw.drive));
     if (frame.enter (isOn (raw.satBypass), false, numSamples) != dsp::StageFrame::Entry::process)
     {
+        saturation.drive.skip (numSamples);
         // Left alone, the scope shows what passes through.
         if (numChannels > 0)
             for (int i = 0; i < numSamples; ++i)
@@ -20,8 +22,9 @@ void DualCompProcessor::processSaturation (juce::AudioBuffer<float>& buffer)
         return;
     }
 
-    const float k = dsp::saturationDriveGain (valueOf (raw.drive));
-    const float comp = dsp::saturationCompensation (k);
+    float k = dsp::saturationDriveGain (saturation.drive.getTarget());
+    float comp = dsp::saturationCompensation (k);
+    const bool driveGlides = saturation.drive.isGliding();
     const bool symmetric = isOn (raw.satType);
     const float dcCoeff = saturation.dcCoeff;
     const int smoothChannels = std::min (numChannels, SaturationState::kAntiAliasedChannels);
@@ -29,6 +32,11 @@ void DualCompProcessor::processSaturation (juce::AudioBuffer<float>& buffer)
     for (int i = 0; i < numSamples; ++i)
     {
         const float m = frame.nextMix();
+        if (driveGlides)
+        {
+            k = dsp::saturationDriveGain (saturation.drive.next());
+            comp = dsp::saturationCompensation (k);
+        }
 
         for (int ch = 0; ch < smoothChannels; ++ch)
         {

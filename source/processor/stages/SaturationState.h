@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 
+#include "dsp/ParameterRamp.h"
 #include "dsp/SaturationCurves.h"
 
 // Memories of the saturation stage: the anti-aliasing history and the DC blocker of
@@ -65,9 +66,11 @@ struct SaturationState
 
     std::array<Channel, kAntiAliasedChannels> channels;
     float dcCoeff = kDcCoeffUnprepared;
+    dsp::ParameterRamp drive; // DRIVE, 0 … 100
 
     void setRate (double processingRate) noexcept
     {
+        drive.setRate (processingRate);
         dcCoeff = (float) std::exp (-2.0 * 3.14159265358979323846 * kDcBlockerHz / processingRate);
         for (auto& c : channels)
         {
@@ -78,8 +81,9 @@ struct SaturationState
         }
     }
 
-    void startPlayback() noexcept
+    void startPlayback (float driveValue) noexcept
     {
+        drive.jumpTo (driveValue);
         for (auto& c : channels)
             c.dcX1 = c.dcY1 = 0.0f;
     }

@@ -8,6 +8,8 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include "dsp/Biquad.h"
+#include "dsp/Decibels.h"
+#include "dsp/ParameterRamp.h"
 #include "dsp/StageFrame.h"
 
 // What the FET and the opto compressor share around their detectors: where the
@@ -92,9 +94,20 @@ struct CompressorCall
     bool listening = false;
     float inputGain = 1.0f; // drives the detectors; taken back out of the listen signal
     float wetGain = 1.0f;   // on the compressed component(s) only
+
+    // The FET's input and output controls in dB; while either glides, the two gains
+    // above follow them sample by sample.
+    dsp::ParameterRamp* inputGainDb = nullptr;
+    dsp::ParameterRamp* outputGainDb = nullptr;
+
+    bool gainsGlide() const noexcept
+    {
+        return inputGainDb != nullptr && (inputGainDb->isGliding() || outputGainDb->isGliding());
+    }
 };
 
 // The per-sample body of both compressors. `Detectors` provides
+//   void beginSample(): once at the start of every sample, before any gainFor;
 //   float gainFor (int detector, float magnitude): steps detector 0 (linked or mid) or
 //       1 (side) on a magnitude and returns its linear gain;
 //   void rest (int detector): what an unused detector does in the Mid and Side modes.
@@ -106,12 +119,20 @@ void runStereoCompressor (juce::AudioBuffer<float>& buffer, dsp::StageFrame& fra
     float* left = buffer.getWritePointer (0);
     float* right = buffer.getNumChannels() > 1 ? buffer.getWritePointer (1) : nullptr;
     const StereoMode mode = call.mode;
-    const float t = call.inputGain;
-    const float wet = call.wetGain;
+    const bool gainsGlide = call.gainsGlide();
 
     for (int i = 0; i < numSamples; ++i)
     {
         frame.lift.step();
+        detectors.beginSample();
+
+        float t = call.inputGain;
+        float wet = call.wetGain;
+        if (gainsGlide)
+        {
+            t = dsp::dbToGain (call.inputGainDb->next());
+            wet = dsp::dbToGain (call.outputGainDb->next()) * t;
+        }
 
         float d0 = t * source.first[i];
         float d1 = source.second != nullptr ? t * source.second[i] : 0.0f;

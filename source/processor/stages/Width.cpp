@@ -18,11 +18,13 @@ void DualCompProcessor::processWidth (juce::AudioBuffer<float>& buffer, dsp::Wid
                                       bool listen, WidthScope scope)
 {
     const int numSamples = buffer.getNumSamples();
+    stage.width.setTarget (width);
 
     // Without a stereo pair there is no side to shape: only the lift fade moves on.
     if (buffer.getNumChannels() < 2)
     {
         frame.lift.advance (numSamples);
+        stage.width.skip (numSamples);
         return;
     }
 
@@ -34,21 +36,29 @@ void DualCompProcessor::processWidth (juce::AudioBuffer<float>& buffer, dsp::Wid
     {
         // Out of circuit: the filter forgets, the imager shows what passes through.
         stage.clearMemories();
+        stage.width.skip (numSamples);
         for (int i = 0; i < numSamples; ++i)
             rings.push (left[i], right[i]);
         rings.publish();
         return;
     }
 
-    stage.configure (width, monoBelowHz);
-    const float sideGain = stage.sideGain;
-    const float makeup = stage.makeup;
+    stage.configure (monoBelowHz);
+    float sideGain = stage.sideGain;
+    float makeup = stage.makeup;
+    const bool widthGlides = stage.width.isGliding();
     const bool filterSide = stage.hpfOn;
 
     for (int i = 0; i < numSamples; ++i)
     {
         frame.lift.step();
         const float r = frame.enableRamp.getNextValue();
+        if (widthGlides)
+        {
+            stage.setWidth (stage.width.next());
+            sideGain = stage.sideGain;
+            makeup = stage.makeup;
+        }
 
         const float l = left[i];
         const float rt = right[i];
