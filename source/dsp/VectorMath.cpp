@@ -1,0 +1,125 @@
+// Compiled once per instruction set by Highway; the best one the CPU has is picked at run
+// time. The functions are Highway's own (contrib/math), so their results may differ from
+// the C library's by a few units in the last place, and from one instruction set to the
+// next where one has fused multiply-adds and the other has not.
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "dsp/VectorMath.cpp"
+#include <hwy/foreach_target.h>
+
+#include <hwy/highway.h>
+
+#include <hwy/contrib/math/math-inl.h>
+
+#include "dsp/VectorTransform-inl.h"
+
+#include "dsp/VectorMath.h"
+
+HWY_BEFORE_NAMESPACE();
+namespace dsp
+{
+namespace HWY_NAMESPACE
+{
+namespace hn = hwy::HWY_NAMESPACE;
+
+struct ExpOp
+{
+    template <class D, class V>
+    HWY_INLINE V operator() (D d, V x) const { return hn::Exp (d, x); }
+};
+
+struct Expm1Op
+{
+    template <class D, class V>
+    HWY_INLINE V operator() (D d, V x) const { return hn::Expm1 (d, x); }
+};
+
+struct LogOp
+{
+    template <class D, class V>
+    HWY_INLINE V operator() (D d, V x) const { return hn::Log (d, x); }
+};
+
+struct Log1pOp
+{
+    template <class D, class V>
+    HWY_INLINE V operator() (D d, V x) const { return hn::Log1p (d, x); }
+};
+
+struct TanhOp
+{
+    template <class D, class V>
+    HWY_INLINE V operator() (D d, V x) const { return hn::Tanh (d, x); }
+};
+
+// The same constants and the same order of operations as dsp::gainToDb and dsp::dbToGain.
+constexpr float kDbPerNeper = 8.685889f;
+constexpr float kNeperPerDb = 0.115129255f;
+
+struct GainToDbOp
+{
+    float floor;
+
+    template <class D, class V>
+    HWY_INLINE V operator() (D d, V x) const
+    {
+        return hn::Mul (hn::Set (d, kDbPerNeper), hn::Log (d, hn::Max (x, hn::Set (d, floor))));
+    }
+};
+
+struct DbToGainOp
+{
+    template <class D, class V>
+    HWY_INLINE V operator() (D d, V x) const { return hn::Exp (d, hn::Mul (x, hn::Set (d, kNeperPerDb))); }
+};
+
+void ExpF (const float* in, float* out, size_t n) { transform (in, out, n, ExpOp {}); }
+void ExpD (const double* in, double* out, size_t n) { transform (in, out, n, ExpOp {}); }
+void Expm1F (const float* in, float* out, size_t n) { transform (in, out, n, Expm1Op {}); }
+void Expm1D (const double* in, double* out, size_t n) { transform (in, out, n, Expm1Op {}); }
+void LogF (const float* in, float* out, size_t n) { transform (in, out, n, LogOp {}); }
+void LogD (const double* in, double* out, size_t n) { transform (in, out, n, LogOp {}); }
+void Log1pF (const float* in, float* out, size_t n) { transform (in, out, n, Log1pOp {}); }
+void Log1pD (const double* in, double* out, size_t n) { transform (in, out, n, Log1pOp {}); }
+void TanhF (const float* in, float* out, size_t n) { transform (in, out, n, TanhOp {}); }
+void TanhD (const double* in, double* out, size_t n) { transform (in, out, n, TanhOp {}); }
+void GainToDb (const float* in, float* out, size_t n, float floor) { transform (in, out, n, GainToDbOp { floor }); }
+void DbToGain (const float* in, float* out, size_t n) { transform (in, out, n, DbToGainOp {}); }
+} // namespace HWY_NAMESPACE
+} // namespace dsp
+HWY_AFTER_NAMESPACE();
+
+#if HWY_ONCE
+namespace dsp
+{
+HWY_EXPORT (ExpF);
+HWY_EXPORT (ExpD);
+HWY_EXPORT (Expm1F);
+HWY_EXPORT (Expm1D);
+HWY_EXPORT (LogF);
+HWY_EXPORT (LogD);
+HWY_EXPORT (Log1pF);
+HWY_EXPORT (Log1pD);
+HWY_EXPORT (TanhF);
+HWY_EXPORT (TanhD);
+HWY_EXPORT (GainToDb);
+HWY_EXPORT (DbToGain);
+
+void vectorExp (const float* in, float* out, size_t n) noexcept { HWY_DYNAMIC_DISPATCH (ExpF) (in, out, n); }
+void vectorExp (const double* in, double* out, size_t n) noexcept { HWY_DYNAMIC_DISPATCH (ExpD) (in, out, n); }
+void vectorExpm1 (const float* in, float* out, size_t n) noexcept { HWY_DYNAMIC_DISPATCH (Expm1F) (in, out, n); }
+void vectorExpm1 (const double* in, double* out, size_t n) noexcept { HWY_DYNAMIC_DISPATCH (Expm1D) (in, out, n); }
+void vectorLog (const float* in, float* out, size_t n) noexcept { HWY_DYNAMIC_DISPATCH (LogF) (in, out, n); }
+void vectorLog (const double* in, double* out, size_t n) noexcept { HWY_DYNAMIC_DISPATCH (LogD) (in, out, n); }
+void vectorLog1p (const float* in, float* out, size_t n) noexcept { HWY_DYNAMIC_DISPATCH (Log1pF) (in, out, n); }
+void vectorLog1p (const double* in, double* out, size_t n) noexcept { HWY_DYNAMIC_DISPATCH (Log1pD) (in, out, n); }
+void vectorTanh (const float* in, float* out, size_t n) noexcept { HWY_DYNAMIC_DISPATCH (TanhF) (in, out, n); }
+void vectorTanh (const double* in, double* out, size_t n) noexcept { HWY_DYNAMIC_DISPATCH (TanhD) (in, out, n); }
+
+void vectorGainToDb (const float* gain, float* db, size_t n, float floor) noexcept
+{
+    HWY_DYNAMIC_DISPATCH (GainToDb) (gain, db, n, floor);
+}
+
+void vectorDbToGain (const float* db, float* gain, size_t n) noexcept { HWY_DYNAMIC_DISPATCH (DbToGain) (db, gain, n); }
+} // namespace dsp
+#endif
