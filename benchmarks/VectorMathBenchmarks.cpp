@@ -40,7 +40,9 @@ void pair (const char* name, double lo, double hi, Kernel kernel, Libm libm)
 {
     const auto in = valuesIn<T> (lo, hi);
     const char* type = sizeof (T) == 4 ? "Float" : "Double";
-    benchmark::RegisterBenchmark ((std::string ("BM_Vector") + name + type).c_str(), [=] (benchmark::State& state) {
+    benchmark::RegisterBenchmark ((std::string ("BM_Vector") + name + type).c_str(),
+                                  [=] (benchmark::State& state)
+                                  {
         std::vector<T> out (kValues);
         for (auto _ : state)
         {
@@ -50,7 +52,9 @@ void pair (const char* name, double lo, double hi, Kernel kernel, Libm libm)
         }
         reportPerValue (state);
     });
-    benchmark::RegisterBenchmark ((std::string ("BM_Libm") + name + type).c_str(), [=] (benchmark::State& state) {
+    benchmark::RegisterBenchmark ((std::string ("BM_Libm") + name + type).c_str(),
+                                  [=] (benchmark::State& state)
+                                  {
         std::vector<T> out (kValues);
         for (auto _ : state)
         {
@@ -63,14 +67,17 @@ void pair (const char* name, double lo, double hi, Kernel kernel, Libm libm)
     });
 }
 
-#define HALCYRA_KERNEL_PAIRS(Name, fn, lo, hi)                                                                       \
-    pair<float> (#Name, lo, hi, [] (const float* i, float* o, size_t n) { dsp::vector##Name (i, o, n); },            \
-                 [] (float x) { return std::fn (x); });                                                              \
-    pair<double> (#Name, lo, hi, [] (const double* i, double* o, size_t n) { dsp::vector##Name (i, o, n); },         \
-                  [] (double x) { return std::fn (x); })
+#define HALCYRA_KERNEL_PAIRS(Name, fn, lo, hi)                                                                         \
+    pair<float> (                                                                                                      \
+        #Name, lo, hi, [] (const float* i, float* o, size_t n) { dsp::vector##Name (i, o, n); },                       \
+        [] (float x) { return std::fn (x); });                                                                         \
+    pair<double> (                                                                                                     \
+        #Name, lo, hi, [] (const double* i, double* o, size_t n) { dsp::vector##Name (i, o, n); },                     \
+        [] (double x) { return std::fn (x); })
 
 // The ranges the stages feed: exp(-2|u|), log1p of that, the opto level, driven arguments.
-const int kRegistered = [] {
+const int kRegistered = []
+{
     HALCYRA_KERNEL_PAIRS (Exp, exp, -20.0, 0.0);
     HALCYRA_KERNEL_PAIRS (Expm1, expm1, -2.0, 2.0);
     HALCYRA_KERNEL_PAIRS (Log, log, 1e-6, 2.0);

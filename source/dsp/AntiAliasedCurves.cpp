@@ -88,8 +88,7 @@ void Antiderivative (SoftCurve curve, const double* u, double* out, size_t n)
 }
 
 // One quotient the per-sample way, including the midpoint reading for tiny steps.
-inline double quotientAt (SoftCurve curve, double arg, double prevArg, double antiderivative,
-                          double prevAntiderivative)
+inline double quotientAt (SoftCurve curve, double arg, double prevArg, double antiderivative, double prevAntiderivative)
 {
     const double step = arg - prevArg;
     if (std::abs (step) > AntiAliasedSaturator::kMinStep)

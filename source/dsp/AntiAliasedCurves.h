@@ -11,9 +11,9 @@ namespace dsp
 // term; only the transcendental functions are the vector ones, within 1e-6 relative.
 enum class SoftCurve
 {
-    symmetric,   // the saturation stage's tanh(u)
-    asymmetric,  // the saturation stage's tanh(u) + 0.2 tanh²(u)
-    character    // the character stage's (2/3) tanh(1.5 u)
+    symmetric,  // the saturation stage's tanh(u)
+    asymmetric, // the saturation stage's tanh(u) + 0.2 tanh²(u)
+    character   // the character stage's (2/3) tanh(1.5 u)
 };
 
 // f(u[i]) for every i; `out` may be `u`.

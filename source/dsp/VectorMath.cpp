@@ -21,34 +21,33 @@ namespace HWY_NAMESPACE
 {
 namespace hn = hwy::HWY_NAMESPACE;
 
-struct ExpOp
+// One of Highway's functions, picked at compile time.
+enum class Function
 {
-    template <class D, class V>
-    HWY_INLINE V operator() (D d, V x) const { return hn::Exp (d, x); }
+    exp,
+    expm1,
+    log,
+    log1p,
+    tanh
 };
 
-struct Expm1Op
+template <Function function>
+struct Elementwise
 {
     template <class D, class V>
-    HWY_INLINE V operator() (D d, V x) const { return hn::Expm1 (d, x); }
-};
-
-struct LogOp
-{
-    template <class D, class V>
-    HWY_INLINE V operator() (D d, V x) const { return hn::Log (d, x); }
-};
-
-struct Log1pOp
-{
-    template <class D, class V>
-    HWY_INLINE V operator() (D d, V x) const { return hn::Log1p (d, x); }
-};
-
-struct TanhOp
-{
-    template <class D, class V>
-    HWY_INLINE V operator() (D d, V x) const { return hn::Tanh (d, x); }
+    HWY_INLINE V operator() (D d, V x) const
+    {
+        if constexpr (function == Function::exp)
+            return hn::Exp (d, x);
+        else if constexpr (function == Function::expm1)
+            return hn::Expm1 (d, x);
+        else if constexpr (function == Function::log)
+            return hn::Log (d, x);
+        else if constexpr (function == Function::log1p)
+            return hn::Log1p (d, x);
+        else
+            return hn::Tanh (d, x);
+    }
 };
 
 // The same constants and the same order of operations as dsp::gainToDb and dsp::dbToGain.
@@ -69,19 +68,22 @@ struct GainToDbOp
 struct DbToGainOp
 {
     template <class D, class V>
-    HWY_INLINE V operator() (D d, V x) const { return hn::Exp (d, hn::Mul (x, hn::Set (d, kNeperPerDb))); }
+    HWY_INLINE V operator() (D d, V x) const
+    {
+        return hn::Exp (d, hn::Mul (x, hn::Set (d, kNeperPerDb)));
+    }
 };
 
-void ExpF (const float* in, float* out, size_t n) { transform (in, out, n, ExpOp {}); }
-void ExpD (const double* in, double* out, size_t n) { transform (in, out, n, ExpOp {}); }
-void Expm1F (const float* in, float* out, size_t n) { transform (in, out, n, Expm1Op {}); }
-void Expm1D (const double* in, double* out, size_t n) { transform (in, out, n, Expm1Op {}); }
-void LogF (const float* in, float* out, size_t n) { transform (in, out, n, LogOp {}); }
-void LogD (const double* in, double* out, size_t n) { transform (in, out, n, LogOp {}); }
-void Log1pF (const float* in, float* out, size_t n) { transform (in, out, n, Log1pOp {}); }
-void Log1pD (const double* in, double* out, size_t n) { transform (in, out, n, Log1pOp {}); }
-void TanhF (const float* in, float* out, size_t n) { transform (in, out, n, TanhOp {}); }
-void TanhD (const double* in, double* out, size_t n) { transform (in, out, n, TanhOp {}); }
+void ExpF (const float* in, float* out, size_t n) { transform (in, out, n, Elementwise<Function::exp> {}); }
+void ExpD (const double* in, double* out, size_t n) { transform (in, out, n, Elementwise<Function::exp> {}); }
+void Expm1F (const float* in, float* out, size_t n) { transform (in, out, n, Elementwise<Function::expm1> {}); }
+void Expm1D (const double* in, double* out, size_t n) { transform (in, out, n, Elementwise<Function::expm1> {}); }
+void LogF (const float* in, float* out, size_t n) { transform (in, out, n, Elementwise<Function::log> {}); }
+void LogD (const double* in, double* out, size_t n) { transform (in, out, n, Elementwise<Function::log> {}); }
+void Log1pF (const float* in, float* out, size_t n) { transform (in, out, n, Elementwise<Function::log1p> {}); }
+void Log1pD (const double* in, double* out, size_t n) { transform (in, out, n, Elementwise<Function::log1p> {}); }
+void TanhF (const float* in, float* out, size_t n) { transform (in, out, n, Elementwise<Function::tanh> {}); }
+void TanhD (const double* in, double* out, size_t n) { transform (in, out, n, Elementwise<Function::tanh> {}); }
 void GainToDb (const float* in, float* out, size_t n, float floor) { transform (in, out, n, GainToDbOp { floor }); }
 void DbToGain (const float* in, float* out, size_t n) { transform (in, out, n, DbToGainOp {}); }
 } // namespace HWY_NAMESPACE

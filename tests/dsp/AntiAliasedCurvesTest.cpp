@@ -66,25 +66,26 @@ float sine (int n, double hz, double amplitude) { return (float) (amplitude * st
 const std::vector<Material> kMaterials {
     { "QuietSineAtLowestDrive", [] (int n) { return sine (n, 1000.0, 1e-6); }, 0.1 },
     { "MinusFortyDbSine", [] (int n) { return sine (n, 997.0, 0.01); }, 0.7071 },
-    { "TrebleAtFullDrive",
-      [] (int n) { return sine (n, 19000.0, 0.5) + sine (n, 7000.0, 0.3) + sine (n, 50.0, 0.2); }, 5.0 },
+    { "TrebleAtFullDrive", [] (int n) { return sine (n, 19000.0, 0.5) + sine (n, 7000.0, 0.3) + sine (n, 50.0, 0.2); },
+      5.0 },
     { "NoiseFarOverFullScale", [] (int) { return noise (2.0e5f); }, 5.0 },
     { "NearZeroNoise", [] (int) { return noise (1e-4f); }, 2.5 },
     { "SlowLoudSine", [] (int n) { return sine (n, 5.0, 1000.0); }, 5.0 },
     { "HeldSilentAndJumping",
-      [] (int n) {
-          const int phase = n % 900;
-          if (phase < 200)
-              return 0.0f;
-          if (phase < 400)
-              return 0.37f;
-          if (phase < 600)
-              return (float) (0.25 + 1e-6 * ((phase % 3) - 1)); // steps just over and under 1e-6
-          return (phase % 2 == 0 ? 1.0f : -1.0f) * 0.9f;
-      },
+      [] (int n)
+      {
+    const int phase = n % 900;
+    if (phase < 200)
+        return 0.0f;
+    if (phase < 400)
+        return 0.37f;
+    if (phase < 600)
+        return (float) (0.25 + 1e-6 * ((phase % 3) - 1)); // steps just over and under 1e-6
+    return (phase % 2 == 0 ? 1.0f : -1.0f) * 0.9f;
+     },
       1.0 },
     { "SubnormalSamples", [] (int n) { return (n % 2 == 0 ? 1.0f : -1.0f) * 3.0e-40f * (float) (n % 5); }, 5.0 },
-};
+    };
 
 // Worst error against the plain reference as a multiple of the allowed error.
 double ratio (double actual, double expected, double absoluteAllowance)
@@ -100,7 +101,9 @@ TEST_P (AntiAliasedCurvesMatchPlainFormulas, CurvesAndAntiderivativesOnEveryDisp
 {
     const auto u = argumentsOf (GetParam(), 4099);
     std::vector<float> uFloat (u.begin(), u.end());
-    test::forEachDispatchTarget ([&] {
+    test::forEachDispatchTarget (
+        [&]
+        {
         for (const auto curve : kCurves)
         {
             SCOPED_TRACE (nameOf (curve));
@@ -112,7 +115,8 @@ TEST_P (AntiAliasedCurvesMatchPlainFormulas, CurvesAndAntiderivativesOnEveryDisp
             for (size_t i = 0; i < u.size(); ++i)
             {
                 ASSERT_LE (ratio (f[i], test::plainCurve (curve, u[i]), 2.3e-308), 1.0) << "f at " << u[i];
-                ASSERT_LE (ratio (fFloat[i], test::plainCurve (curve, uFloat[i]), 1.2e-38), 1.0) << "float f at " << u[i];
+                ASSERT_LE (ratio (fFloat[i], test::plainCurve (curve, uFloat[i]), 1.2e-38), 1.0)
+                    << "float f at " << u[i];
                 ASSERT_LE (ratio (F[i], test::plainAntiderivative (curve, u[i]), kAntiderivativeResolution), 1.0)
                     << "F at " << u[i];
             }
@@ -126,7 +130,9 @@ TEST_P (AntiAliasedCurvesMatchPlainFormulas, QuotientsAcrossBlocksOfAnySizeOnEve
     const auto u = argumentsOf (GetParam(), 12000);
     const int blockSizes[] { 1, 7, 64, 333, 2048, 3, 512, 2 };
 
-    test::forEachDispatchTarget ([&] {
+    test::forEachDispatchTarget (
+        [&]
+        {
         for (const auto curve : kCurves)
         {
             SCOPED_TRACE (nameOf (curve));
@@ -138,7 +144,8 @@ TEST_P (AntiAliasedCurvesMatchPlainFormulas, QuotientsAcrossBlocksOfAnySizeOnEve
             for (size_t start = 0, b = 0; start < u.size(); ++b)
             {
                 const size_t n = std::min ((size_t) blockSizes[b % std::size (blockSizes)], u.size() - start);
-                dsp::antiAliasedCurveBlock (curve, u.data() + start, out.data() + start, n, prevArg, prevAntiderivative);
+                dsp::antiAliasedCurveBlock (curve, u.data() + start, out.data() + start, n, prevArg,
+                                            prevAntiderivative);
                 start += n;
             }
             for (size_t i = 0; i < u.size(); ++i)

@@ -94,7 +94,9 @@ TEST_P (VectorMathMatchesLibm, WithinOneMillionthOnEveryDispatchTarget)
     const auto& c = GetParam();
     const auto floats = material<float> (c.rangesF, 5);
     const auto doubles = material<double> (c.rangesD, 6);
-    test::forEachDispatchTarget ([&] {
+    test::forEachDispatchTarget (
+        [&]
+        {
         float worstF = 0.0f;
         double worstD = 0.0;
         EXPECT_LE (worstRatio (c.vectorF, c.libmF, floats, worstF), 1.0) << "float, worst at " << worstF;
@@ -108,40 +110,43 @@ INSTANTIATE_TEST_SUITE_P (
     Kernels, VectorMathMatchesLibm,
     testing::Values (
         Case { "Exp",
-               [] (const float* i, float* o, size_t n) { dsp::vectorExp (i, o, n); },
-               [] (float x) { return std::exp (x); },
-               { { -87.0, 88.0 }, { -104.0, -87.0 }, { -12.0, 4.0 }, { 1e-30, 1e-2, true }, { 1e-30, 1e-2, true, -1.0 } },
-               [] (const double* i, double* o, size_t n) { dsp::vectorExp (i, o, n); },
-               [] (double x) { return std::exp (x); },
-               { { -700.0, 700.0 }, { -2e6, -700.0 }, { -60.0, 0.0 }, { 1e-300, 1e-2, true }, { 1e-300, 1e-2, true, -1.0 } } },
-        Case { "Expm1",
-               [] (const float* i, float* o, size_t n) { dsp::vectorExpm1 (i, o, n); },
-               [] (float x) { return std::expm1 (x); },
-               { { -120.0, 88.0 }, { 1e-30, 0.5, true }, { 1e-30, 0.5, true, -1.0 } },
-               [] (const double* i, double* o, size_t n) { dsp::vectorExpm1 (i, o, n); },
-               [] (double x) { return std::expm1 (x); },
-               { { -1200.0, 700.0 }, { 1e-300, 0.5, true }, { 1e-300, 0.5, true, -1.0 } } },
-        Case { "Log",
-               [] (const float* i, float* o, size_t n) { dsp::vectorLog (i, o, n); },
-               [] (float x) { return std::log (x); },
-               { { 1e-37, 1e38, true }, { 1e-6, 2e5, true }, { 0.5, 2.0 } },
-               [] (const double* i, double* o, size_t n) { dsp::vectorLog (i, o, n); },
-               [] (double x) { return std::log (x); },
-               { { 1e-307, 1e308, true }, { 1e-6, 2e5, true }, { 0.5, 2.0 } } },
-        Case { "Log1p",
-               [] (const float* i, float* o, size_t n) { dsp::vectorLog1p (i, o, n); },
-               [] (float x) { return std::log1p (x); },
-               { { 0.0, 1.0 }, { 1e-30, 1e-3, true }, { 1e-30, 0.999, true, -1.0 }, { 1.0, 1e30, true } },
-               [] (const double* i, double* o, size_t n) { dsp::vectorLog1p (i, o, n); },
-               [] (double x) { return std::log1p (x); },
-               { { 0.0, 1.0 }, { 1e-300, 1e-3, true }, { 1e-300, 0.999999, true, -1.0 }, { 1.0, 1e300, true } } },
-        Case { "Tanh",
-               [] (const float* i, float* o, size_t n) { dsp::vectorTanh (i, o, n); },
-               [] (float x) { return std::tanh (x); },
-               { { -20.0, 20.0 }, { 1e-30, 1e-2, true }, { 1e-30, 1e-2, true, -1.0 }, { 20.0, 1e6, true, -1.0 } },
-               [] (const double* i, double* o, size_t n) { dsp::vectorTanh (i, o, n); },
-               [] (double x) { return std::tanh (x); },
-               { { -20.0, 20.0 }, { 1e-300, 1e-2, true }, { 1e-300, 1e-2, true, -1.0 }, { 20.0, 1e6, true } } }),
+               [] (const float* i, float* o, size_t n) {
+    dsp::vectorExp (i, o, n);
+              },
+               [] (float x) {
+    return std::exp (x);
+        },
+        { { -87.0, 88.0 }, { -104.0, -87.0 }, { -12.0, 4.0 }, { 1e-30, 1e-2, true }, { 1e-30, 1e-2, true, -1.0 } },
+        [] (const double* i, double* o, size_t n) { dsp::vectorExp (i, o, n); }, [] (double x) { return std::exp (x); },
+        { { -700.0, 700.0 }, { -2e6, -700.0 }, { -60.0, 0.0 }, { 1e-300, 1e-2, true }, { 1e-300, 1e-2, true, -1.0 } } },
+    Case { "Expm1",
+           [] (const float* i, float* o, size_t n) { dsp::vectorExpm1 (i, o, n); },
+           [] (float x) { return std::expm1 (x); },
+           { { -120.0, 88.0 }, { 1e-30, 0.5, true }, { 1e-30, 0.5, true, -1.0 } },
+           [] (const double* i, double* o, size_t n) { dsp::vectorExpm1 (i, o, n); },
+           [] (double x) { return std::expm1 (x); },
+           { { -1200.0, 700.0 }, { 1e-300, 0.5, true }, { 1e-300, 0.5, true, -1.0 } } },
+    Case { "Log",
+           [] (const float* i, float* o, size_t n) { dsp::vectorLog (i, o, n); },
+           [] (float x) { return std::log (x); },
+           { { 1e-37, 1e38, true }, { 1e-6, 2e5, true }, { 0.5, 2.0 } },
+           [] (const double* i, double* o, size_t n) { dsp::vectorLog (i, o, n); },
+           [] (double x) { return std::log (x); },
+           { { 1e-307, 1e308, true }, { 1e-6, 2e5, true }, { 0.5, 2.0 } } },
+    Case { "Log1p",
+           [] (const float* i, float* o, size_t n) { dsp::vectorLog1p (i, o, n); },
+           [] (float x) { return std::log1p (x); },
+           { { 0.0, 1.0 }, { 1e-30, 1e-3, true }, { 1e-30, 0.999, true, -1.0 }, { 1.0, 1e30, true } },
+           [] (const double* i, double* o, size_t n) { dsp::vectorLog1p (i, o, n); },
+           [] (double x) { return std::log1p (x); },
+           { { 0.0, 1.0 }, { 1e-300, 1e-3, true }, { 1e-300, 0.999999, true, -1.0 }, { 1.0, 1e300, true } } },
+    Case { "Tanh",
+           [] (const float* i, float* o, size_t n) { dsp::vectorTanh (i, o, n); },
+           [] (float x) { return std::tanh (x); },
+           { { -20.0, 20.0 }, { 1e-30, 1e-2, true }, { 1e-30, 1e-2, true, -1.0 }, { 20.0, 1e6, true, -1.0 } },
+           [] (const double* i, double* o, size_t n) { dsp::vectorTanh (i, o, n); },
+           [] (double x) { return std::tanh (x); },
+           { { -20.0, 20.0 }, { 1e-300, 1e-2, true }, { 1e-300, 1e-2, true, -1.0 }, { 20.0, 1e6, true } } }),
     [] (const testing::TestParamInfo<Case>& c) { return std::string (c.param.name); });
 
 TEST (VectorMath, LevelConversionsFollowTheDetectorsLaws)
@@ -152,7 +157,9 @@ TEST (VectorMath, LevelConversionsFollowTheDetectorsLaws)
     const auto dbs = material<float> ({ { -80.0, 30.0 } }, 8);
     constexpr float floor = 1e-6f;
 
-    test::forEachDispatchTarget ([&] {
+    test::forEachDispatchTarget (
+        [&]
+        {
         std::vector<float> out (gains.size());
         dsp::vectorGainToDb (gains.data(), out.data(), gains.size(), floor);
         for (size_t i = 0; i < gains.size(); ++i)
@@ -181,7 +188,9 @@ TEST (VectorMath, FlushedDenormalsGiveTheLimits)
     const std::vector<double> doubles { 1e-310, -1e-310, 5e-324, 0.0, -0.0, -740.0 };
     const auto tiny = [] (auto v) { return std::abs (v) <= std::numeric_limits<decltype (v)>::min(); };
 
-    test::forEachDispatchTarget ([&] {
+    test::forEachDispatchTarget (
+        [&]
+        {
         std::vector<float> f (floats.size());
         std::vector<double> d (doubles.size());
         dsp::vectorExp (floats.data(), f.data(), 5);
@@ -202,7 +211,8 @@ TEST (VectorMath, FlushedDenormalsGiveTheLimits)
         EXPECT_TRUE (tiny (f[5]));
         EXPECT_TRUE (tiny (d[5]));
 
-        const auto expectTinyOut = [&] (auto runFloat, auto runDouble, const char* what) {
+        const auto expectTinyOut = [&] (auto runFloat, auto runDouble, const char* what)
+        {
             runFloat (floats.data(), f.data(), 5);
             runDouble (doubles.data(), d.data(), 5);
             for (size_t i = 0; i < 5; ++i)
@@ -226,7 +236,9 @@ TEST (VectorMath, AValueGivesTheSameBitsWhereverItSitsAndInPlace)
     // output cannot change with the host's block size.
     const auto floats = material<float> ({ { -6.0, 6.0 } }, 9);
     const auto doubles = material<double> ({ { -6.0, 6.0 } }, 10);
-    test::forEachDispatchTarget ([&] {
+    test::forEachDispatchTarget (
+        [&]
+        {
         std::vector<float> wholeF (64), partF (64);
         std::vector<double> wholeD (64), partD (64);
         dsp::vectorTanh (floats.data(), wholeF.data(), 64);
