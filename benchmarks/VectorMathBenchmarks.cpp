@@ -1,9 +1,11 @@
 // The vector kernels against the libm loops they replace, over one channel of a 512-frame
-// host block at 4x (2048 values). "ns_per_value" is the time per element.
+// host block at 4x (2048 values). "ns_per_value" is the time per element (for Smear, per
+// stereo sample).
 
 #include "dsp/AntiAliasedCurves.h"
 #include "dsp/AntiAliasedSaturator.h"
 #include "dsp/Decibels.h"
+#include "dsp/SmearFeedback.h"
 #include "dsp/VectorMath.h"
 #include "support/PlainSoftCurves.h"
 
@@ -129,7 +131,49 @@ void BM_AntiAliasedCurvePerSample (benchmark::State& state)
     }
     reportPerValue (state);
 }
+
+// Smear's feedback loop on a stereo 4x block: both channels in one vector tanh, against
+// the per-sample loop that runs the two channels side by side with libm's tanhf.
+const std::vector<float> kLeft = valuesIn<float> (-0.8, 0.8);
+const std::vector<float> kRight = valuesIn<float> (-0.5, 0.5);
+const std::vector<float> kDrive (kValues, 2.5f);
+constexpr float kSmearCoeff = 0.9934765f; // 200 Hz at 192 kHz
+
+void BM_SmearFeedbackBlock (benchmark::State& state)
+{
+    std::vector<float> left (kValues), right (kValues);
+    dsp::SmearMemory memories[2];
+    const float* in[] { kLeft.data(), kRight.data() };
+    float* out[] { left.data(), right.data() };
+    for (auto _ : state)
+    {
+        dsp::smearFeedbackBlock (in, out, 2, kValues, kDrive.data(), kSmearCoeff, memories);
+        benchmark::DoNotOptimize (left.data());
+        benchmark::ClobberMemory();
+    }
+    reportPerValue (state);
+}
+
+void BM_SmearFeedbackPerSample (benchmark::State& state)
+{
+    std::vector<float> left (kValues), right (kValues);
+    test::PlainSmear plainLeft, plainRight;
+    for (auto _ : state)
+    {
+        for (size_t i = 0; i < kValues; ++i)
+        {
+            left[i] = plainLeft.process (kLeft[i], kDrive[i], kSmearCoeff);
+            right[i] = plainRight.process (kRight[i], kDrive[i], kSmearCoeff);
+        }
+        benchmark::DoNotOptimize (left.data());
+        benchmark::ClobberMemory();
+    }
+    reportPerValue (state);
+}
 } // namespace
+
+BENCHMARK (BM_SmearFeedbackBlock);
+BENCHMARK (BM_SmearFeedbackPerSample);
 
 // Argument: the curve, 0 symmetric, 1 asymmetric, 2 the character stage's.
 BENCHMARK (BM_AntiAliasedCurveBlock)->Arg (0)->Arg (1)->Arg (2);

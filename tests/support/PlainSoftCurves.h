@@ -56,3 +56,21 @@ struct PlainAntiAliasedCurve
     }
 };
 } // namespace test
+
+namespace test
+{
+// Smear's feedback loop one sample at a time: the character curve fed back through a
+// one-pole low-pass.
+struct PlainSmear
+{
+    float feedback = 0.0f;
+    float lowpass = 0.0f;
+
+    float process (float x, float drive, float lowpassCoeff)
+    {
+        lowpass = (1.0f - lowpassCoeff) * feedback + lowpassCoeff * lowpass;
+        feedback = plainCurve (dsp::SoftCurve::character, drive * (x + 0.29f * lowpass)) / drive;
+        return feedback;
+    }
+};
+} // namespace test
