@@ -14,6 +14,8 @@
 
 #include "dsp/VectorMath.h"
 
+#include <limits>
+
 HWY_BEFORE_NAMESPACE();
 namespace dsp
 {
@@ -21,7 +23,71 @@ namespace HWY_NAMESPACE
 {
 namespace hn = hwy::HWY_NAMESPACE;
 
-// One of Highway's functions, picked at compile time.
+// Highway's exp and logs are valid inside their ranges only. These give what the C library
+// gives at the edges and outside, so that a value gone bad stays NaN and the stages'
+// checks for non-finite state still see it.
+// Highway's exp leaves its range (+104 in float, +706 in double) before the C library's
+// overflows: further out, exp(x) is read as exp(x/2)², and as +inf where even that would
+// leave the range.
+template <typename T>
+constexpr T kLargeExp = sizeof (T) == 4 ? T (80) : T (700);
+
+template <class D, class V>
+HWY_INLINE V expOfLarge (D d, V x)
+{
+    using T = hn::TFromD<D>;
+    const V half = hn::Exp (d, hn::Mul (x, hn::Set (d, T (0.5))));
+    return hn::IfThenElse (hn::Gt (x, hn::Set (d, T (2) * kLargeExp<T>)),
+                           hn::Set (d, std::numeric_limits<T>::infinity()), hn::Mul (half, half));
+}
+
+template <class D, class V>
+HWY_INLINE V withLargeExp (D d, V x, V result)
+{
+    using T = hn::TFromD<D>;
+    const auto large = hn::Gt (x, hn::Set (d, kLargeExp<T>));
+    return hn::AllFalse (d, large) ? result : hn::IfThenElse (large, expOfLarge (d, x), result);
+}
+
+template <class D, class V>
+HWY_INLINE V expWithEdges (D d, V x)
+{
+    return hn::IfThenElse (hn::IsNaN (x), x, withLargeExp (d, x, hn::Exp (d, x)));
+}
+
+// exp(x) − 1 is exp(x) this far out.
+template <class D, class V>
+HWY_INLINE V expm1WithEdges (D d, V x)
+{
+    return withLargeExp (d, x, hn::Expm1 (d, x));
+}
+
+// A log's result at the edges of its domain, which starts at `lowest` (0 for log, −1 for
+// log1p): −inf there, +inf at +inf, NaN below it and for NaN.
+template <class D, class V>
+HWY_INLINE V withLogEdges (D d, V x, V lowest, V result)
+{
+    using T = hn::TFromD<D>;
+    const V infinity = hn::Set (d, std::numeric_limits<T>::infinity());
+    result = hn::IfThenElse (hn::Eq (x, lowest), hn::Neg (infinity), result);
+    result = hn::IfThenElse (hn::Eq (x, infinity), infinity, result);
+    return hn::IfThenElse (hn::Ge (x, lowest), result, hn::Set (d, std::numeric_limits<T>::quiet_NaN()));
+}
+
+template <class D, class V>
+HWY_INLINE V logWithEdges (D d, V x)
+{
+    return withLogEdges (d, x, hn::Zero (d), hn::Log (d, x));
+}
+
+template <class D, class V>
+HWY_INLINE V log1pWithEdges (D d, V x)
+{
+    using T = hn::TFromD<D>;
+    return withLogEdges (d, x, hn::Set (d, T (-1)), hn::Log1p (d, x));
+}
+
+// One of the functions, picked at compile time.
 enum class Function
 {
     exp,
@@ -38,13 +104,13 @@ struct Elementwise
     HWY_INLINE V operator() (D d, V x) const
     {
         if constexpr (function == Function::exp)
-            return hn::Exp (d, x);
+            return expWithEdges (d, x);
         else if constexpr (function == Function::expm1)
-            return hn::Expm1 (d, x);
+            return expm1WithEdges (d, x);
         else if constexpr (function == Function::log)
-            return hn::Log (d, x);
+            return logWithEdges (d, x);
         else if constexpr (function == Function::log1p)
-            return hn::Log1p (d, x);
+            return log1pWithEdges (d, x);
         else
             return hn::Tanh (d, x);
     }
@@ -61,7 +127,9 @@ struct GainToDbOp
     template <class D, class V>
     HWY_INLINE V operator() (D d, V x) const
     {
-        return hn::Mul (hn::Set (d, kDbPerNeper), hn::Log (d, hn::Max (x, hn::Set (d, floor))));
+        // x < floor ? floor : x, as std::max reads it: a NaN level stays NaN.
+        const auto floored = hn::IfThenElse (hn::Lt (x, hn::Set (d, floor)), hn::Set (d, floor), x);
+        return hn::Mul (hn::Set (d, kDbPerNeper), logWithEdges (d, floored));
     }
 };
 
@@ -70,7 +138,7 @@ struct DbToGainOp
     template <class D, class V>
     HWY_INLINE V operator() (D d, V x) const
     {
-        return hn::Exp (d, hn::Mul (x, hn::Set (d, kNeperPerDb)));
+        return expWithEdges (d, hn::Mul (x, hn::Set (d, kNeperPerDb)));
     }
 };
 

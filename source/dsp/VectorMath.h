@@ -11,8 +11,10 @@ namespace dsp
 // same vector code whatever its position, so a value's result does not depend on the
 // length of the array or where it sits in it. `out` may be `in`.
 //
-// Domains: exp and expm1 any value (exp underflows to 0 below -104 in float and -1000 in
-// double); log (0, +inf); log1p (-1, +inf); tanh any value.
+// Outside and at the edges of their domains they answer as the C library does (NaN in,
+// NaN out; log(0) = −inf; log1p(−1) = −inf; a log of a negative value is NaN), so a value
+// gone bad stays visible to the stages' checks. With denormals flushed, a subnormal input
+// reads as zero.
 
 void vectorExp (const float* in, float* out, size_t n) noexcept;
 void vectorExp (const double* in, double* out, size_t n) noexcept;

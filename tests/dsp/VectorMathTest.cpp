@@ -104,49 +104,102 @@ TEST_P (VectorMathMatchesLibm, WithinOneMillionthOnEveryDispatchTarget)
     });
 }
 
+// NaN, infinities, zeros, the logs' poles and what lies beyond, overflow: the C library's
+// answer, so that a value gone bad stays NaN for the stages' checks.
+template <typename T>
+void expectEdgesAsLibm (Kernel<T> kernel, Libm<T> libm)
+{
+    using limits = std::numeric_limits<T>;
+    const std::vector<T> in { limits::quiet_NaN(),
+                              -limits::quiet_NaN(),
+                              limits::infinity(),
+                              -limits::infinity(),
+                              T (0),
+                              T (-0.0),
+                              T (-1),
+                              T (-2),
+                              limits::max(),
+                              -limits::max(),
+                              T (1000),
+                              T (-1000),
+                              T (300),
+                              T (100) };
+    std::vector<T> out (in.size());
+    kernel (in.data(), out.data(), in.size());
+    for (size_t i = 0; i < in.size(); ++i)
+    {
+        const T expected = libm (in[i]);
+        SCOPED_TRACE (testing::Message() << "at " << in[i] << ": libm " << expected << ", ours " << out[i]);
+        EXPECT_EQ (std::isnan (out[i]), std::isnan (expected));
+        if (std::isinf (expected))
+        {
+            EXPECT_EQ (out[i], expected);
+        }
+        else if (std::isfinite (expected))
+        {
+            EXPECT_LE (std::abs ((double) out[i] - (double) expected),
+                       kRelativeBound * std::abs ((double) expected) + (double) limits::min());
+        }
+    }
+}
+
+TEST_P (VectorMathMatchesLibm, NonFiniteValuesAndDomainEdgesAsTheCLibrary)
+{
+    const auto& c = GetParam();
+    test::forEachDispatchTarget (
+        [&]
+        {
+        expectEdgesAsLibm (c.vectorF, c.libmF);
+        expectEdgesAsLibm (c.vectorD, c.libmD);
+    });
+}
+
 // Ranges: what the stages feed (exp(-2|u|) of the antiderivatives, the opto cell's dB
 // law, driven arguments up to 5 x 2e5), near zero on both sides, and far out.
 INSTANTIATE_TEST_SUITE_P (
     Kernels, VectorMathMatchesLibm,
     testing::Values (
-        Case { "Exp",
-               [] (const float* i, float* o, size_t n) {
-    dsp::vectorExp (i, o, n);
-              },
-               [] (float x) {
-    return std::exp (x);
-        },
-        { { -87.0, 88.0 }, { -104.0, -87.0 }, { -12.0, 4.0 }, { 1e-30, 1e-2, true }, { 1e-30, 1e-2, true, -1.0 } },
-        [] (const double* i, double* o, size_t n) { dsp::vectorExp (i, o, n); }, [] (double x) { return std::exp (x); },
-        { { -700.0, 700.0 }, { -2e6, -700.0 }, { -60.0, 0.0 }, { 1e-300, 1e-2, true }, { 1e-300, 1e-2, true, -1.0 } } },
-    Case { "Expm1",
-           [] (const float* i, float* o, size_t n) { dsp::vectorExpm1 (i, o, n); },
-           [] (float x) { return std::expm1 (x); },
-           { { -120.0, 88.0 }, { 1e-30, 0.5, true }, { 1e-30, 0.5, true, -1.0 } },
-           [] (const double* i, double* o, size_t n) { dsp::vectorExpm1 (i, o, n); },
-           [] (double x) { return std::expm1 (x); },
-           { { -1200.0, 700.0 }, { 1e-300, 0.5, true }, { 1e-300, 0.5, true, -1.0 } } },
-    Case { "Log",
-           [] (const float* i, float* o, size_t n) { dsp::vectorLog (i, o, n); },
-           [] (float x) { return std::log (x); },
-           { { 1e-37, 1e38, true }, { 1e-6, 2e5, true }, { 0.5, 2.0 } },
-           [] (const double* i, double* o, size_t n) { dsp::vectorLog (i, o, n); },
-           [] (double x) { return std::log (x); },
-           { { 1e-307, 1e308, true }, { 1e-6, 2e5, true }, { 0.5, 2.0 } } },
-    Case { "Log1p",
-           [] (const float* i, float* o, size_t n) { dsp::vectorLog1p (i, o, n); },
-           [] (float x) { return std::log1p (x); },
-           { { 0.0, 1.0 }, { 1e-30, 1e-3, true }, { 1e-30, 0.999, true, -1.0 }, { 1.0, 1e30, true } },
-           [] (const double* i, double* o, size_t n) { dsp::vectorLog1p (i, o, n); },
-           [] (double x) { return std::log1p (x); },
-           { { 0.0, 1.0 }, { 1e-300, 1e-3, true }, { 1e-300, 0.999999, true, -1.0 }, { 1.0, 1e300, true } } },
-    Case { "Tanh",
-           [] (const float* i, float* o, size_t n) { dsp::vectorTanh (i, o, n); },
-           [] (float x) { return std::tanh (x); },
-           { { -20.0, 20.0 }, { 1e-30, 1e-2, true }, { 1e-30, 1e-2, true, -1.0 }, { 20.0, 1e6, true, -1.0 } },
-           [] (const double* i, double* o, size_t n) { dsp::vectorTanh (i, o, n); },
-           [] (double x) { return std::tanh (x); },
-           { { -20.0, 20.0 }, { 1e-300, 1e-2, true }, { 1e-300, 1e-2, true, -1.0 }, { 20.0, 1e6, true } } }),
+        Case {
+            "Exp",
+            [] (const float* i, float* o, size_t n) { dsp::vectorExp (i, o, n); },
+            [] (float x) { return std::exp (x); },
+            { { -87.0, 88.7 }, { -104.0, -87.0 }, { -12.0, 4.0 }, { 1e-30, 1e-2, true }, { 1e-30, 1e-2, true, -1.0 } },
+            [] (const double* i, double* o, size_t n) { dsp::vectorExp (i, o, n); },
+            [] (double x) { return std::exp (x); },
+            { { -700.0, 700.0 },
+              { 700.0, 709.78 },
+              { -2e6, -700.0 },
+              { -60.0, 0.0 },
+              { 1e-300, 1e-2, true },
+              { 1e-300, 1e-2, true, -1.0 } } },
+        Case { "Expm1",
+               [] (const float* i, float* o, size_t n) { dsp::vectorExpm1 (i, o, n); },
+               [] (float x) { return std::expm1 (x); },
+               { { -120.0, 88.7 }, { 1e-30, 0.5, true }, { 1e-30, 0.5, true, -1.0 } },
+               [] (const double* i, double* o, size_t n) { dsp::vectorExpm1 (i, o, n); },
+               [] (double x) { return std::expm1 (x); },
+               { { -1200.0, 700.0 }, { 700.0, 709.78 }, { 1e-300, 0.5, true }, { 1e-300, 0.5, true, -1.0 } } },
+        Case { "Log",
+               [] (const float* i, float* o, size_t n) { dsp::vectorLog (i, o, n); },
+               [] (float x) { return std::log (x); },
+               { { 1e-37, 1e38, true }, { 1e-6, 2e5, true }, { 0.5, 2.0 } },
+               [] (const double* i, double* o, size_t n) { dsp::vectorLog (i, o, n); },
+               [] (double x) { return std::log (x); },
+               { { 1e-307, 1e308, true }, { 1e-6, 2e5, true }, { 0.5, 2.0 } } },
+        Case { "Log1p",
+               [] (const float* i, float* o, size_t n) { dsp::vectorLog1p (i, o, n); },
+               [] (float x) { return std::log1p (x); },
+               { { 0.0, 1.0 }, { 1e-30, 1e-3, true }, { 1e-30, 0.999, true, -1.0 }, { 1.0, 1e30, true } },
+               [] (const double* i, double* o, size_t n) { dsp::vectorLog1p (i, o, n); },
+               [] (double x) { return std::log1p (x); },
+               { { 0.0, 1.0 }, { 1e-300, 1e-3, true }, { 1e-300, 0.999999, true, -1.0 }, { 1.0, 1e300, true } } },
+        Case { "Tanh",
+               [] (const float* i, float* o, size_t n) { dsp::vectorTanh (i, o, n); },
+               [] (float x) { return std::tanh (x); },
+               { { -20.0, 20.0 }, { 1e-30, 1e-2, true }, { 1e-30, 1e-2, true, -1.0 }, { 20.0, 1e6, true, -1.0 } },
+               [] (const double* i, double* o, size_t n) { dsp::vectorTanh (i, o, n); },
+               [] (double x) { return std::tanh (x); },
+               { { -20.0, 20.0 }, { 1e-300, 1e-2, true }, { 1e-300, 1e-2, true, -1.0 }, { 20.0, 1e6, true } } }),
     [] (const testing::TestParamInfo<Case>& c) { return std::string (c.param.name); });
 
 TEST (VectorMath, LevelConversionsFollowTheDetectorsLaws)
@@ -176,6 +229,21 @@ TEST (VectorMath, LevelConversionsFollowTheDetectorsLaws)
             const float expected = dsp::dbToGain (dbs[i]);
             ASSERT_NEAR (out[i], expected, kRelativeBound * expected) << dbs[i];
         }
+    });
+}
+
+TEST (VectorMath, ABadLevelStaysNaNThroughTheLevelLaws)
+{
+    // std::max (NaN, floor) is NaN, and so is the cell's level in dB: its check resets it.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    test::forEachDispatchTarget (
+        [&]
+        {
+        float db = 0.0f, gain = 0.0f;
+        dsp::vectorGainToDb (&nan, &db, 1, 1e-6f);
+        dsp::vectorDbToGain (&nan, &gain, 1);
+        EXPECT_TRUE (std::isnan (db));
+        EXPECT_TRUE (std::isnan (gain));
     });
 }
 
