@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <random>
 #include <string>
@@ -161,6 +162,12 @@ TEST_P (AntiAliasedCurvesMatchPlainFormulas, QuotientsAcrossBlocksOfAnySizeOnEve
             }
             EXPECT_LE (worst, 1.0) << "at sample " << worstAt << ", u " << u[worstAt];
             EXPECT_EQ (prevArg, plain.prevArg);
+
+            // The host's block size never shows: one call over everything gives the same bits.
+            std::vector<double> whole (u.size());
+            double wholeArg = 0.0, wholeAntiderivative = 0.0;
+            dsp::antiAliasedCurveBlock (curve, u.data(), whole.data(), u.size(), wholeArg, wholeAntiderivative);
+            EXPECT_EQ (std::memcmp (whole.data(), out.data(), u.size() * sizeof (double)), 0);
             EXPECT_LE (ratio (prevAntiderivative, plain.prevAntiderivative, kAntiderivativeResolution), 1.0);
         }
     });

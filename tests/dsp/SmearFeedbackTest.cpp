@@ -93,6 +93,14 @@ TEST (SmearFeedback, FollowsThePlainLoopOnBothChannelsOnEveryDispatchTarget)
             EXPECT_NEAR (memories[1].lowpass, plainRight.lowpass,
                          kRelativeBound * std::abs (plainRight.lowpass) + floor);
             EXPECT_EQ (memories[1].feedback, out.right.back());
+
+            // The host's block size never shows: one call over everything gives the same bits.
+            dsp::SmearMemory wholeMemories[2];
+            auto whole = in;
+            float* channels[] { whole.left.data(), whole.right.data() };
+            dsp::smearFeedbackBlock (channels, channels, 2, whole.left.size(), drive.data(), coeff, wholeMemories);
+            EXPECT_EQ (std::memcmp (whole.left.data(), out.left.data(), whole.left.size() * sizeof (float)), 0);
+            EXPECT_EQ (std::memcmp (whole.right.data(), out.right.data(), whole.right.size() * sizeof (float)), 0);
         });
     }
 }
