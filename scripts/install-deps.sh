@@ -11,7 +11,7 @@ packages=(
     libflac-dev
     libgtest-dev libbenchmark-dev
     xvfb xauth x11-utils xdotool imagemagick
-    jackd2 jack-tools jalv lilv-utils
+    jackd2 jack-tools jalv lilv-utils ardour
     sox python3 python3-numpy python3-scipy
 )
 
