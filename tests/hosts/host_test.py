@@ -61,6 +61,12 @@ class Failure(Exception):
     pass
 
 
+def require_tools(*tools):
+    for tool in tools:
+        if shutil.which(tool) is None:
+            raise Skip(f"{tool} is not installed (scripts/install-deps.sh installs the host tools)")
+
+
 def check(condition, message):
     if not condition:
         raise Failure(message)
@@ -92,16 +98,26 @@ class Processes:
         self.logs = logs
         self.started = []
 
-    def start(self, name, argv, stdin=subprocess.DEVNULL, stdout=None, cwd=None, env=None, pass_fds=()):
+    def start(self, name, argv, stdin=subprocess.DEVNULL, stdout=None, cwd=None, env=None, pass_fds=(),
+              quit=None):
+        """quit, when given, asks the child to end by itself (a JACK client killed outright
+        can hold up a synchronous server, which then ignores SIGTERM)."""
         log = open(self.logs / f"{name}.log", "w")
         proc = subprocess.Popen(argv, stdin=stdin, stdout=stdout if stdout is not None else log,
                                 stderr=log, cwd=cwd, env=env or self.env, pass_fds=pass_fds,
                                 preexec_fn=_die_with_parent)
         proc.name = name
+        proc.quit = quit
         self.started.append(proc)
         return proc
 
     def stop(self, proc, grace=5.0):
+        if proc.poll() is None and proc.quit is not None:
+            try:
+                proc.quit(proc)
+                proc.wait(grace)
+            except (OSError, subprocess.TimeoutExpired):
+                pass
         if proc.poll() is None:
             proc.send_signal(signal.SIGTERM)
             try:
@@ -202,11 +218,17 @@ class Jack:
         wait_until(connected, 10, f"jack_connect {source} {destination}", interval=0.3)
 
     def playback_latency(self, port):
+        return self._latency(port, "playback")
+
+    def capture_latency(self, port):
+        return self._latency(port, "capture")
+
+    def _latency(self, port, direction):
         def query():
             result = subprocess.run(["jack_lsp", "-l", port], env=self.env, capture_output=True, text=True,
                                     timeout=5)
-            return re.search(r"port playback latency = \[ (\d+) (\d+) \]", result.stdout)
-        return int(wait_until(query, 10, f"jack_lsp to show the playback latency of {port}").group(1))
+            return re.search(rf"port {direction} latency = \[ (\d+) (\d+) \]", result.stdout)
+        return int(wait_until(query, 10, f"jack_lsp to show the {direction} latency of {port}").group(1))
 
 
 # ---------------------------------------------------------------------------------------
@@ -555,9 +577,7 @@ def save_state_with_jalv_gtk(procs, jack, env, work, input_row, loop, inputs, ou
 
 
 def test_lv2(args, work, env, procs):
-    for tool in ("jackd", "jack_lsp", "jack_connect", "jalv", "jalv.gtk3", "lv2info", "stdbuf", "Xvfb", "xdotool"):
-        if shutil.which(tool) is None:
-            raise Skip(f"{tool} is not installed (scripts/install-deps.sh installs the host tools)")
+    require_tools("jackd", "jack_lsp", "jack_connect", "jalv", "jalv.gtk3", "lv2info", "stdbuf", "Xvfb", "xdotool")
     bundle = Path(args.lv2_bundle)
     if not (bundle / "manifest.ttl").exists():
         raise Failure(f"no LV2 bundle at {bundle}")
@@ -650,9 +670,7 @@ class Standalone:
 
 
 def test_standalone(args, work, env, procs):
-    for tool in ("jackd", "jack_lsp", "jack_connect", "Xvfb", "xdotool"):
-        if shutil.which(tool) is None:
-            raise Skip(f"{tool} is not installed (scripts/install-deps.sh installs the host tools)")
+    require_tools("jackd", "jack_lsp", "jack_connect", "Xvfb", "xdotool")
     if not Path(args.standalone).exists():
         raise Failure(f"no standalone at {args.standalone}")
     settings = Path(env["XDG_CONFIG_HOME"]) / "Halcyra.settings"
@@ -718,29 +736,38 @@ def main():
     for option in ("lv2_bundle", "standalone", "jack_loop", "host_state", "renderer"):
         setattr(args, option, str(Path(getattr(args, option)).resolve()))
 
+    return run_test(args.host, {"lv2": test_lv2, "standalone": test_standalone}[args.host], args)
+
+
+def run_test(host, test, args):
+    """Runs test(args, work, env, procs) in a work folder of its own, with HOME there and a
+    JACK server name of its own, and ends every process it started. Returns the exit code."""
     def on_signal(number, _frame):
         raise SystemExit(f"stopped by signal {number}")
     for number in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
         signal.signal(number, on_signal)
 
-    work = Path(tempfile.mkdtemp(prefix=f"halcyra-{args.host}-"))
+    work = Path(tempfile.mkdtemp(prefix=f"halcyra-{host}-"))
     (work / "logs").mkdir()
     env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "LV2_PATH", "JACK_DEFAULT_SERVER")}
+    # One server name per test, not per run: libjack's registry holds eight servers and frees
+    # the entry of a server that died without ending cleanly only when a server of the same
+    # name starts again. The JACK lock keeps two runs of one test from meeting.
     env.update(HOME=str(work), XDG_CONFIG_HOME=str(work / ".config"), JACK_NO_AUDIO_RESERVATION="1",
-               JACK_DEFAULT_SERVER=f"halcyra-{args.host}-{os.getpid()}")
+               JACK_DEFAULT_SERVER=f"halcyra-{host}")
     procs = Processes(env, work / "logs")
     code = 1
     try:
         if np is None:
             raise Skip(f"numpy is not available to {sys.executable} (Debian: python3-numpy)")
-        {"lv2": test_lv2, "standalone": test_standalone}[args.host](args, work, env, procs)
-        print(f"{args.host}: all checks passed")
+        test(args, work, env, procs)
+        print(f"{host}: all checks passed")
         code = 0
     except Skip as reason:
-        print(f"SKIP {args.host}: {reason}")
+        print(f"SKIP {host}: {reason}")
         code = SKIP
     except Failure as failure:
-        print(f"FAIL {args.host}: {failure}\nlogs in {work}/logs")
+        print(f"FAIL {host}: {failure}\nlogs in {work}/logs")
         args.keep = True
     finally:
         procs.stop_all()
