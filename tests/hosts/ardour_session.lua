@@ -138,14 +138,27 @@ function automate_step(name, seconds, from, to)
 	local list = control:alist()
 	local at = math.floor(seconds * Session:nominal_sample_rate() + 0.5)
 	list:clear_list()
+	-- A step, not a ramp: the list keeps its points in musical time, where two points a
+	-- sample apart fall on the same tick.
+	list:set_interpolation(Evoral.InterpolationStyle.Discrete)
 	list:add(Temporal.timepos_t(0), from, false, false)
-	list:add(Temporal.timepos_t(at - 1), from, false, false)
 	list:add(Temporal.timepos_t(at), to, false, false)
 	control:set_automation_state(ARDOUR.AutoState.Play)
 end
 
 local function monitor(choice)
 	track():monitoring_control():set_value(choice, PBD.GroupControlDisposition.NoGroup)
+end
+
+-- NAME's automation as Ardour holds it, and its value at each given sample.
+function automation(name, ...)
+	local control = control_named(name)
+	for event in control:alist():events():iter() do
+		print(string.format("event %s %.9g", event.when:str(), event.value))
+	end
+	for _, at in ipairs({ ... }) do
+		print(string.format("at %d %.9g", at, control:alist():eval(Temporal.timepos_t(at))))
+	end
 end
 
 function monitor_input()

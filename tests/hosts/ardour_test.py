@@ -57,13 +57,20 @@ STEP_ID, STEP_TO = "INPUT", -12.0
 PRESET_INDEX = 5  # "Snare Crack": a routing of its own, and values all over the rack
 PRESET_LABEL = "Halcyra test Snare Crack"
 
-# A sample-exact host and renderer differ only where their blocks fall differently
-# around the automated step; a stereo export of the same processor matches it elsewhere.
-EXPORT_TOLERANCE = 1e-4
-LEVEL_TOLERANCE_DB = 0.1
+# Ardour does not reset the plug-in before an export (its detectors remember the live
+# pass) and applies the step at its own cycle, not at the renderer's block; both leave
+# differences that decay, below 1e-3 here. One sample of delay on the tone alone would
+# differ by 1e-2.
+EXPORT_TOLERANCE = 2e-3
+LEVEL_TOLERANCE_DB = 0.05
 LIVE_TOLERANCE_DB = 0.5  # the live capture may start mid-block, like the standalone's
 REOPEN_TOLERANCE_DB = 0.05
 STEP_SETTLE = RATE // 4
+# Which cycle carries an automated change is the host's choice: JUCE 7's VST3 wrapper
+# applies a block's parameter changes at its start, and Ardour reads a VST3's automation
+# ahead by the plug-in's latency, so the step may come up to about two cycles and the
+# latency early.
+STEP_EARLY_PERIODS = 3
 
 
 def lua(value):
@@ -88,11 +95,22 @@ class Ardour:
 
     def call(self, function, *args, timeout=60):
         statement = f"{function}({', '.join(lua(a) for a in args)})"
-        self.proc.stdin.write((statement + "\n").encode())
-        self.proc.stdin.flush()
+        try:
+            self.proc.stdin.write((statement + "\n").encode())
+            self.proc.stdin.flush()
+        except BrokenPipeError:
+            raise Failure(f"{self.name} is gone (exit {self.proc.wait(5)}) before {statement}")
         lines = []
         while True:
-            line = self.reader.collect(lambda _: True, 1, timeout, f"Ardour to run {statement}")[0]
+            if self.proc.poll() is not None and self.reader.lines.empty():
+                raise Failure(f"{self.name} ended (exit {self.proc.returncode}) while running {statement}")
+            try:
+                line = self.reader.collect(lambda _: True, 1, min(timeout, 1.0), "")[0]
+            except Failure:
+                timeout -= 1.0
+                if timeout <= 0:
+                    raise Failure(f"timed out waiting for Ardour to run {statement}")
+                continue
             if line.startswith("@@ok"):
                 return lines
             if line.startswith("@@error"):
@@ -330,7 +348,7 @@ def test_ardour(args, work, env, procs):
                           "the bare track's own delay and Halcyra's latency)")
 
     if args.part == "export":
-        check_export(args, fmt, ardour, take, loop, state_args, work, env)
+        check_export(args, fmt, ardour, take, loop, state_args, latency, work, env)
         ardour.quit()
         return
 
@@ -359,7 +377,7 @@ def test_ardour(args, work, env, procs):
     reopened.quit()
 
 
-def check_export(args, fmt, ardour, take, loop, state_args, work, env):
+def check_export(args, fmt, ardour, take, loop, state_args, latency, work, env):
     """Automates a step of the input gain on the take and holds Ardour's export against
     halcyra-render of the take with the same state and the same step."""
     region = [int(v) for v in keyed(take, "region")[0].split()]
@@ -374,10 +392,16 @@ def check_export(args, fmt, ardour, take, loop, state_args, work, env):
     step_in_take = offset + host_test.TONE_START + host_test.TONE_LENGTH // 2 + PERIOD // 2 + 17
     ardour.call("automate_step", fmt.control_name(STEP_ID), (region[0] + step_in_take) / RATE,
                 fmt.to_control(STEP_ID, SETTINGS[STEP_ID]), fmt.to_control(STEP_ID, STEP_TO))
+    at = region[0] + step_in_take
+    held = ardour.call("automation", fmt.control_name(STEP_ID), at - PERIOD, at + PERIOD)
+    print("\n".join(held))
+    before, after = (float(v.split()[1]) for v in keyed(held, "at"))
+    check(abs(before - fmt.to_control(STEP_ID, SETTINGS[STEP_ID])) < 1e-6 and abs(after - fmt.to_control(STEP_ID, STEP_TO)) < 1e-6,
+          f"Ardour's automation of {STEP_ID} steps from {before:g} to {after:g} within a period of sample {at}")
     ardour.call("export", str(work / "export"), "take", region[0], region[0] + region[1] - 1, timeout=120)
     exported = read_wav(work / "export" / "take.wav", env, work)
     rendered = render(args, env, work, take_file, state_args, step_in_take / RATE)
-    compare_export(exported, rendered, step_in_take, "Ardour's export")
+    compare_export(exported, rendered, step_in_take, STEP_EARLY_PERIODS * PERIOD + latency, "Ardour's export")
 
 
 def saved_state(folder, fmt):
@@ -412,7 +436,7 @@ def check_state(blob, expected, preset_index, what):
           f"{what}: factory preset index {preset and int(preset.group(1))}, expected {preset_index}")
 
 
-def compare_export(exported, expected, step, what, whole=False):
+def compare_export(exported, expected, step, early, what):
     # Nothing Halcyra's limiter lets through comes near full scale here, let alone past it.
     wild = np.argwhere(~np.isfinite(exported) | (np.abs(exported) > 1.0))
     check(len(wild) == 0, f"{what}: every sample is audio ({len(wild)} are not, first at (sample, channel) "
@@ -420,13 +444,10 @@ def compare_export(exported, expected, step, what, whole=False):
     n = min(len(exported), len(expected))
     check(abs(len(exported) - len(expected)) <= 1, f"{what}: {len(exported)} samples, expected {len(expected)}")
     difference = np.abs(exported[:n].astype(np.float64) - expected[:n])
-    outside = difference.copy()
-    if not whole:
-        outside[step - 2 * PERIOD:step + STEP_SETTLE] = 0
-    check(float(outside.max()) < EXPORT_TOLERANCE,
-          f"{what} matches sample by sample{'' if whole else ' away from the step'} "
-          f"(largest difference {outside.max():.2e})")
-    tone_before = (step - RATE // 4, step - 2 * PERIOD)
+    difference[step - early:step + STEP_SETTLE] = 0
+    check(float(difference.max()) < EXPORT_TOLERANCE,
+          f"{what} matches sample by sample away from the step (largest difference {difference.max():.2e})")
+    tone_before = (step - RATE // 4, step - early)
     tone_after = (step + STEP_SETTLE, step + STEP_SETTLE + RATE // 8)
     for name, window in (("before", tone_before), ("after", tone_after)):
         got, want = levels(exported, window), levels(expected, window)

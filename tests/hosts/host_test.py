@@ -28,6 +28,7 @@ import sys
 import tempfile
 import threading
 import time
+import traceback
 from pathlib import Path
 
 SKIP = 77
@@ -768,6 +769,10 @@ def run_test(host, test, args):
         code = SKIP
     except Failure as failure:
         print(f"FAIL {host}: {failure}\nlogs in {work}/logs")
+        args.keep = True
+    except Exception:  # a host that died under us: keep what it left
+        traceback.print_exc()
+        print(f"FAIL {host}: an unexpected error\nlogs in {work}/logs")
         args.keep = True
     finally:
         procs.stop_all()
