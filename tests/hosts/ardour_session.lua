@@ -195,6 +195,17 @@ function roll()
 	print("rolling")
 end
 
+function play_from_start()
+	Session:goto_start(false)
+	wait_for("the transport at the start", function() return Session:transport_sample() == 0 end, 10)
+	roll()
+end
+
+function halt()
+	Session:request_stop(false, false, ARDOUR.TransportRequestSource.TRS_UI)
+	wait_for("the transport to stop", function() return Session:transport_stopped() end, 10)
+end
+
 function stop()
 	Session:request_stop(false, false, ARDOUR.TransportRequestSource.TRS_UI)
 	wait_for("the transport to stop", function() return Session:transport_stopped() end, 10)
@@ -208,16 +219,6 @@ function stop()
 			print("source " .. region:source(c):to_filesource():path())
 		end
 	end
-end
-
-function export(folder, name, first, last)
-	local e = Session:simple_export()
-	e:set_folder(folder)
-	e:set_name(name)
-	e:set_range(first, last)
-	assert(e:set_preset("a5d3b2f6-f29e-4bd9-a63e-15e0ba3f6c50"), "no export preset")
-	assert(e:check_outputs(), "nothing to export")
-	assert(e:run_export(), "the export failed")
 end
 
 -- The command loop.

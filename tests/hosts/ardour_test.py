@@ -1,29 +1,37 @@
 #!/usr/bin/env python3
 """Halcyra in Ardour 7, headless (ardour7-lua) on a JACK server with its dummy driver.
 
-    ardour_test.py lv2|vst3 --lv2-bundle DIR --vst3-bundle DIR --jack-loop EXE
-                   --host-state EXE --renderer EXE
+    ardour_test.py lv2|vst3 [--part session|playback] --lv2-bundle DIR --vst3-bundle DIR
+                   --jack-loop EXE --host-state EXE --renderer EXE
 
 For the format given, in a session with one stereo track:
 - what Ardour sees: the plug-in's name and maker, four audio inputs (main and sidechain)
-  and two outputs, the 41 parameters with their ranges and defaults, 121 samples latency;
-- parameters set through Ardour's controls reach the sound: the signal played live
-  through the track comes out late by the latency and at the level an offline render of
-  the same settings predicts, while Ardour records it;
-- a step of the input gain automated on Ardour's timeline: the exported mix matches
-  halcyra-render of the recorded take with the same settings and the same step;
-- the session saved, Ardour quit, the session opened in a new Ardour: every parameter
-  and the factory preset index are back, and a second export sounds like the first.
+  and two outputs, the 41 parameters (with their ranges and defaults), 121 samples of
+  latency, and the 121 samples Ardour adds to the track's latency in JACK;
+- a host preset file carrying a state with a factory preset, loaded through Ardour (the
+  LV2's; Ardour 7.3 hangs on a VST3's), and parameters set through Ardour's controls: the
+  signal played live through the track comes out late by the track's own delay and the
+  latency, at the level an offline render of the same state predicts, while Ardour
+  records it;
+- session part: the session saved, Ardour quit, the session opened in a new Ardour: the
+  controls, the live sound, every parameter and the factory preset index of the state
+  Halcyra gives back are as before;
+- playback part: a step of the input gain automated on Ardour's timeline; Ardour playing
+  the take back matches halcyra-render of the recorded take with the same state and step.
+  (Ardour's own export is not used: headless Ardour 7.3 corrupts its heap now and then
+  while exporting, with its own plug-ins as well.)
 
 Exit 0 pass, 1 fail, 77 skip (a tool is missing).
 """
 
 import argparse
 import base64
+import concurrent.futures
 import json
 import re
 import subprocess
 import sys
+import time
 from pathlib import Path
 
 import host_test
@@ -37,18 +45,6 @@ URI = host_test.URI
 SESSION = "halcyra"
 CLIENT = "hxardour"  # Ardour's JACK client
 
-# Ardour's export preset for 32-bit float WAV at the session rate, written into the
-# test's own Ardour configuration (Ardour ships none without dither or tags).
-EXPORT_PRESET_ID = "a5d3b2f6-f29e-4bd9-a63e-15e0ba3f6c50"
-EXPORT_PRESET = f"""<?xml version="1.0" encoding="UTF-8"?>
-<ExportPreset id="{EXPORT_PRESET_ID}" name="Halcyra test float WAV">
-  <ExportFormat id="20b4ab09-6452-4cb3-bd66-b921cdbd2942"/>
-  <ExportFilename>
-    <Folder relative="1" path="export"/>
-  </ExportFilename>
-</ExportPreset>
-"""
-
 # Set through Ardour, in the parameters' own units: the input pulled down, the FET in and
 # pushed so that it squeezes the louder channel, and the limiter on below the peaks.
 SETTINGS = {"INPUT": -6.0, "FET_BYPASS": 0.0, "FET_INPUT": 12.0, "FET_RATIO": 1.0, "FET_OUTPUT": -6.0,
@@ -57,15 +53,19 @@ STEP_ID, STEP_TO = "INPUT", -12.0
 PRESET_INDEX = 5  # "Snare Crack": a routing of its own, and values all over the rack
 PRESET_LABEL = "Halcyra test Snare Crack"
 
-# Ardour does not reset the plug-in before an export (its detectors remember the live
+# Ardour does not reset the plug-in before playing back (its detectors remember the live
 # pass) and applies the step at its own cycle, not at the renderer's block; both leave
 # differences that decay, below 1e-3 here. One sample of delay on the tone alone would
 # differ by 1e-2.
-EXPORT_TOLERANCE = 2e-3
-LEVEL_TOLERANCE_DB = 0.05
+PLAYBACK_TOLERANCE = 2e-3
+LEVEL_TOLERANCE_DB = 0.1  # the compressors' release after a step placed cycles apart
 LIVE_TOLERANCE_DB = 0.5  # the live capture may start mid-block, like the standalone's
 REOPEN_TOLERANCE_DB = 0.05
 STEP_SETTLE = RATE // 4
+# The recording starts first; the transport rolls a moment later (the dummy driver runs at
+# a third of real time, so one wall second is about a third of a second of audio).
+PLAYBACK_LEAD_SECONDS = 1.0
+PLAYBACK_SLACK = 3 * RATE
 # Which cycle carries an automated change is the host's choice: JUCE 7's VST3 wrapper
 # applies a block's parameter changes at its start, and Ardour reads a VST3's automation
 # ahead by the plug-in's latency, so the step may come up to about two cycles and the
@@ -117,15 +117,23 @@ class Ardour:
                 raise Failure(f"Ardour: {statement}: {line[8:]}")
             lines.append(line)
 
-    def quit(self):
+    def quit(self, must_be_clean=True):
         """Ends the session and the interpreter as a user would; Ardour must exit cleanly."""
-        self.call("close")
+        try:
+            self.call("close")
+        except Failure as failure:
+            if must_be_clean:
+                raise
+            print(f"{self.name}: {failure}")
         self.proc.stdin.close()
         try:
             code = self.proc.wait(30)
         except subprocess.TimeoutExpired:
             raise Failure(f"{self.name} did not quit within 30 s of closing its session")
-        check(code == 0, f"{self.name} closes the session and quits cleanly (exit {code})")
+        if must_be_clean:
+            check(code == 0, f"{self.name} closes the session and quits cleanly (exit {code})")
+        else:
+            print(f"{self.name} exited with {code}")
 
 
 def keyed(lines, key):
@@ -258,7 +266,7 @@ def read_wav(path, env, work):
 
 
 def render(args, env, work, source, state_args, step_seconds):
-    """halcyra-render of the recorded take, latency compensated like Ardour's export."""
+    """halcyra-render of the recorded take, latency compensated as Ardour plays it back."""
     out = work / "render.wav"
     argv = [args.renderer, "--block", str(PERIOD), *state_args]
     argv += ["--automate", f"{step_seconds:.9f}:{STEP_ID}={STEP_TO:g}", source, out]
@@ -281,7 +289,7 @@ def levels(signal, window):
 
 
 def test_ardour(args, work, env, procs):
-    require_tools("ardour7-lua", "jackd", "jack_lsp", "jack_connect", "stdbuf", "sox")
+    require_tools("ardour7-lua", "jackd", "jack_lsp", "jack_connect", "stdbuf", "sox", "Xvfb")
     info = json.loads(run([args.renderer, "--info", "--rate", str(RATE)], env))
     fmt = Format(args.host, args, info)
     latency = info["latencySamples"]
@@ -290,14 +298,14 @@ def test_ardour(args, work, env, procs):
     preset_text, preset_raw, _ = states.make("preset", ["--preset", str(PRESET_INDEX)], host_test.test_signal())
     preset_blob = preset_raw.read_bytes()
     fmt.prepare(work, env, preset_text, preset_blob)
-    export_dir = work / ".config" / "ardour7" / "export"
-    export_dir.mkdir(parents=True)
-    (export_dir / "halcyra-test.preset").write_text(EXPORT_PRESET)
 
     jack = Jack(procs, env)
     jack.start()
     loop = Loop(procs, jack, args.jack_loop, work)
     folder = work / "session"
+    # The framework inside the plug-in opens an X display even with no editor, falling
+    # back to :0 when DISPLAY is unset; a display of the test's own cannot vanish under it.
+    env["DISPLAY"] = host_test.start_xvfb(procs, work)
 
     ardour = Ardour(procs, "ardour")
     ardour.call("engine", CLIENT)
@@ -347,8 +355,8 @@ def test_ardour(args, work, env, procs):
                           "Ardour's track, live, with the preset and the parameters set through Ardour (late by "
                           "the bare track's own delay and Halcyra's latency)")
 
-    if args.part == "export":
-        check_export(args, fmt, ardour, take, loop, state_args, latency, work, env)
+    if args.part == "playback":
+        check_playback(args, fmt, ardour, take, loop, track_in, track_out, state_args, latency, work, env)
         ardour.quit()
         return
 
@@ -377,9 +385,9 @@ def test_ardour(args, work, env, procs):
     reopened.quit()
 
 
-def check_export(args, fmt, ardour, take, loop, state_args, latency, work, env):
-    """Automates a step of the input gain on the take and holds Ardour's export against
-    halcyra-render of the take with the same state and the same step."""
+def check_playback(args, fmt, ardour, take, loop, track_in, track_out, state_args, latency, work, env):
+    """Automates a step of the input gain on the take, records Ardour playing it back and
+    holds that against halcyra-render of the take with the same state and the same step."""
     region = [int(v) for v in keyed(take, "region")[0].split()]
     sources = keyed(take, "source")
     check(len(sources) == 2, f"Ardour recorded a stereo take ({len(sources)} files)")
@@ -394,14 +402,24 @@ def check_export(args, fmt, ardour, take, loop, state_args, latency, work, env):
                 fmt.to_control(STEP_ID, SETTINGS[STEP_ID]), fmt.to_control(STEP_ID, STEP_TO))
     at = region[0] + step_in_take
     held = ardour.call("automation", fmt.control_name(STEP_ID), at - PERIOD, at + PERIOD)
-    print("\n".join(held))
     before, after = (float(v.split()[1]) for v in keyed(held, "at"))
     check(abs(before - fmt.to_control(STEP_ID, SETTINGS[STEP_ID])) < 1e-6 and abs(after - fmt.to_control(STEP_ID, STEP_TO)) < 1e-6,
           f"Ardour's automation of {STEP_ID} steps from {before:g} to {after:g} within a period of sample {at}")
-    ardour.call("export", str(work / "export"), "take", region[0], region[0] + region[1] - 1, timeout=120)
-    exported = read_wav(work / "export" / "take.wav", env, work)
+
+    # The loop records the track while Ardour plays the take back from the start.
+    recording = concurrent.futures.ThreadPoolExecutor(1).submit(
+        loop.record, track_in, track_out, region[1] + PLAYBACK_SLACK, "Ardour playing the take back")
+    time.sleep(PLAYBACK_LEAD_SECONDS)
+    ardour.call("play_from_start")
+    recorded = recording.result(timeout=120)
+    ardour.call("halt")
     rendered = render(args, env, work, take_file, state_args, step_in_take / RATE)
-    compare_export(exported, rendered, step_in_take, STEP_EARLY_PERIODS * PERIOD + latency, "Ardour's export")
+    start = offset_in(rendered, recorded)
+    played_back = recorded[start:start + len(rendered)]
+    check(len(played_back) == len(rendered),
+          f"the recording holds the whole take ({len(played_back)} of {len(rendered)} samples from {start})")
+    compare_playback(played_back, rendered, step_in_take, STEP_EARLY_PERIODS * PERIOD + latency,
+                     "Ardour's playback of the take")
 
 
 def saved_state(folder, fmt):
@@ -436,42 +454,34 @@ def check_state(blob, expected, preset_index, what):
           f"{what}: factory preset index {preset and int(preset.group(1))}, expected {preset_index}")
 
 
-def compare_export(exported, expected, step, early, what):
+def compare_playback(played, expected, step, early, what):
     # Nothing Halcyra's limiter lets through comes near full scale here, let alone past it.
-    wild = np.argwhere(~np.isfinite(exported) | (np.abs(exported) > 1.0))
+    wild = np.argwhere(~np.isfinite(played) | (np.abs(played) > 1.0))
     check(len(wild) == 0, f"{what}: every sample is audio ({len(wild)} are not, first at (sample, channel) "
-                          f"{wild[:6].tolist()}, largest {np.nanmax(np.abs(exported)):.3g})")
-    n = min(len(exported), len(expected))
-    check(abs(len(exported) - len(expected)) <= 1, f"{what}: {len(exported)} samples, expected {len(expected)}")
-    difference = np.abs(exported[:n].astype(np.float64) - expected[:n])
+                          f"{wild[:6].tolist()}, largest {np.nanmax(np.abs(played)):.3g})")
+    n = min(len(played), len(expected))
+    check(abs(len(played) - len(expected)) <= 1, f"{what}: {len(played)} samples, expected {len(expected)}")
+    difference = np.abs(played[:n].astype(np.float64) - expected[:n])
     difference[step - early:step + STEP_SETTLE] = 0
-    check(float(difference.max()) < EXPORT_TOLERANCE,
+    check(float(difference.max()) < PLAYBACK_TOLERANCE,
           f"{what} matches sample by sample away from the step (largest difference {difference.max():.2e})")
     tone_before = (step - RATE // 4, step - early)
     tone_after = (step + STEP_SETTLE, step + STEP_SETTLE + RATE // 8)
     for name, window in (("before", tone_before), ("after", tone_after)):
-        got, want = levels(exported, window), levels(expected, window)
+        got, want = levels(played, window), levels(expected, window)
         check(all(abs(g - w) < LEVEL_TOLERANCE_DB for g, w in zip(got, want)),
               f"{what}: the tone {name} the step at {got.round(3)} dB, expected {want.round(3)} dB")
-    drop = levels(exported, tone_before) - levels(exported, tone_after)
+    drop = levels(played, tone_before) - levels(played, tone_after)
     check(all(d > 1.0 for d in drop), f"{what}: the automated step lowers the tone ({drop.round(3)} dB)")
 
 
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("host", choices=["lv2", "vst3"])
-    parser.add_argument("--part", choices=["session", "export"], default="session",
+    parser.add_argument("--part", choices=["session", "playback"], default="session",
                         help="session: description, parameters, live sound, save and reopen; "
-                             "export: automation and export against halcyra-render")
-    parser.add_argument("--lv2-bundle", required=True)
-    parser.add_argument("--vst3-bundle", required=True)
-    parser.add_argument("--jack-loop", required=True)
-    parser.add_argument("--host-state", required=True)
-    parser.add_argument("--renderer", required=True)
-    parser.add_argument("--keep", action="store_true", help="keep the work folder")
-    args = parser.parse_args()
-    for option in ("lv2_bundle", "vst3_bundle", "jack_loop", "host_state", "renderer"):
-        setattr(args, option, str(Path(getattr(args, option)).resolve()))
+                             "playback: the take played back with automation, against halcyra-render")
+    args = host_test.parse_args(parser, ["lv2-bundle", "vst3-bundle", "jack-loop", "host-state", "renderer"])
     return host_test.run_test(f"ardour-{args.host}-{args.part}", test_ardour, args)
 
 

@@ -313,11 +313,17 @@ class Loop:
         print(f"{what}: {describe(delays, gains)}")
         return delays, gains, errors
 
-    def _capture(self, inputs, outputs, what):
+    def record(self, inputs, outputs, frames, what):
+        """Plays the test signal into the inputs and returns FRAMES of the outputs as they come."""
+        recorded, xruns = self._capture(inputs, outputs, what, frames)
+        check(xruns == 0, f"{what}: recorded {frames} samples without an xrun")
+        return recorded
+
+    def _capture(self, inputs, outputs, what, frames=TOTAL_FRAMES + MAX_DELAY):
         self.runs += 1
         name = f"hxloop{self.runs}"
         out_file = self.work / f"{name}.f32"
-        proc = self.procs.start(name, [self.tool, name, str(self.play_file), str(TOTAL_FRAMES + MAX_DELAY),
+        proc = self.procs.start(name, [self.tool, name, str(self.play_file), str(frames),
                                        str(out_file), "30"],
                                 stdin=subprocess.PIPE, stdout=subprocess.PIPE)
         try:
@@ -724,19 +730,22 @@ def test_standalone(args, work, env, procs):
 
 # ---------------------------------------------------------------------------------------
 
+def parse_args(parser, paths):
+    """Adds a required option for each path and --keep, parses, and makes the paths absolute."""
+    for option in paths:
+        parser.add_argument(f"--{option}", required=True)
+    parser.add_argument("--keep", action="store_true", help="keep the work folder")
+    args = parser.parse_args()
+    for option in paths:
+        name = option.replace("-", "_")
+        setattr(args, name, str(Path(getattr(args, name)).resolve()))
+    return args
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("host", choices=["lv2", "standalone"])
-    parser.add_argument("--lv2-bundle", required=True)
-    parser.add_argument("--standalone", required=True)
-    parser.add_argument("--jack-loop", required=True)
-    parser.add_argument("--host-state", required=True)
-    parser.add_argument("--renderer", required=True)
-    parser.add_argument("--keep", action="store_true", help="keep the work folder")
-    args = parser.parse_args()
-    for option in ("lv2_bundle", "standalone", "jack_loop", "host_state", "renderer"):
-        setattr(args, option, str(Path(getattr(args, option)).resolve()))
-
+    args = parse_args(parser, ["lv2-bundle", "standalone", "jack-loop", "host-state", "renderer"])
     return run_test(args.host, {"lv2": test_lv2, "standalone": test_standalone}[args.host], args)
 
 
