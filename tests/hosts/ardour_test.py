@@ -55,7 +55,7 @@ PRESET_LABEL = "Halcyra test Snare Crack"
 
 # Ardour does not reset the plug-in before playing back (its detectors remember the live
 # pass) and applies the step at its own cycle, not at the renderer's block; both leave
-# differences that decay, below 1e-3 here. One sample of delay on the tone alone would
+# differences that decay, about 1e-3 at most here. One sample of delay on the tone alone would
 # differ by 1e-2.
 PLAYBACK_TOLERANCE = 2e-3
 LEVEL_TOLERANCE_DB = 0.1  # the compressors' release after a step placed cycles apart
