@@ -12,7 +12,7 @@ packages=(
     libgtest-dev libbenchmark-dev
     clang libclang-rt-14-dev
     xvfb xauth x11-utils xdotool imagemagick
-    jackd2 jack-tools jalv lilv-utils
+    jackd2 jack-tools jalv lilv-utils ardour
     sox python3 python3-numpy python3-scipy
 )
 

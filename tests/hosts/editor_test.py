@@ -34,7 +34,7 @@ import sys
 import time
 from pathlib import Path
 
-from host_test import (URI, Failure, Jack, Skip, check, find_window, juce_base64_decode, np, run,
+from host_test import (URI, Failure, Jack, Skip, check, find_window, juce_base64_decode, np, parse_args, run,
                        run_in_work_folder, start_xvfb, state_parameter, xdotool)
 
 EDITOR_W, EDITOR_H = 1280, 760
@@ -286,13 +286,7 @@ def test_lv2(args, work, env, procs):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("host", choices=["standalone", "lv2"])
-    parser.add_argument("--standalone", required=True)
-    parser.add_argument("--lv2-bundle", required=True)
-    parser.add_argument("--renderer", required=True)
-    parser.add_argument("--keep", action="store_true", help="keep the work folder")
-    args = parser.parse_args()
-    for option in ("standalone", "lv2_bundle", "renderer"):
-        setattr(args, option, str(Path(getattr(args, option)).resolve()))
+    args = parse_args(parser, ["standalone", "lv2-bundle", "renderer"])
 
     # The standalone runs without audio and must not reach or start anyone's JACK server;
     # the LV2 host runs on a server of its own name.

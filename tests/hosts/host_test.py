@@ -28,6 +28,7 @@ import sys
 import tempfile
 import threading
 import time
+import traceback
 from pathlib import Path
 
 SKIP = 77
@@ -61,6 +62,12 @@ class Failure(Exception):
     pass
 
 
+def require_tools(*tools):
+    for tool in tools:
+        if shutil.which(tool) is None:
+            raise Skip(f"{tool} is not installed (scripts/install-deps.sh installs the host tools)")
+
+
 def check(condition, message):
     if not condition:
         raise Failure(message)
@@ -92,16 +99,26 @@ class Processes:
         self.logs = logs
         self.started = []
 
-    def start(self, name, argv, stdin=subprocess.DEVNULL, stdout=None, cwd=None, env=None, pass_fds=()):
+    def start(self, name, argv, stdin=subprocess.DEVNULL, stdout=None, cwd=None, env=None, pass_fds=(),
+              quit=None):
+        """quit, when given, asks the child to end by itself (a JACK client killed outright
+        can hold up a synchronous server, which then ignores SIGTERM)."""
         log = open(self.logs / f"{name}.log", "w")
         proc = subprocess.Popen(argv, stdin=stdin, stdout=stdout if stdout is not None else log,
                                 stderr=log, cwd=cwd, env=env or self.env, pass_fds=pass_fds,
                                 preexec_fn=_die_with_parent)
         proc.name = name
+        proc.quit = quit
         self.started.append(proc)
         return proc
 
     def stop(self, proc, grace=5.0):
+        if proc.poll() is None and proc.quit is not None:
+            try:
+                proc.quit(proc)
+                proc.wait(grace)
+            except (OSError, subprocess.TimeoutExpired):
+                pass
         if proc.poll() is None:
             proc.send_signal(signal.SIGTERM)
             try:
@@ -202,11 +219,17 @@ class Jack:
         wait_until(connected, 10, f"jack_connect {source} {destination}", interval=0.3)
 
     def playback_latency(self, port):
+        return self._latency(port, "playback")
+
+    def capture_latency(self, port):
+        return self._latency(port, "capture")
+
+    def _latency(self, port, direction):
         def query():
             result = subprocess.run(["jack_lsp", "-l", port], env=self.env, capture_output=True, text=True,
                                     timeout=5)
-            return re.search(r"port playback latency = \[ (\d+) (\d+) \]", result.stdout)
-        return int(wait_until(query, 10, f"jack_lsp to show the playback latency of {port}").group(1))
+            return re.search(rf"port {direction} latency = \[ (\d+) (\d+) \]", result.stdout)
+        return int(wait_until(query, 10, f"jack_lsp to show the {direction} latency of {port}").group(1))
 
 
 # ---------------------------------------------------------------------------------------
@@ -290,11 +313,17 @@ class Loop:
         print(f"{what}: {describe(delays, gains)}")
         return delays, gains, errors
 
-    def _capture(self, inputs, outputs, what):
+    def record(self, inputs, outputs, frames, what):
+        """Plays the test signal into the inputs and returns FRAMES of the outputs as they come."""
+        recorded, xruns = self._capture(inputs, outputs, what, frames)
+        check(xruns == 0, f"{what}: recorded {frames} samples without an xrun")
+        return recorded
+
+    def _capture(self, inputs, outputs, what, frames=TOTAL_FRAMES + MAX_DELAY):
         self.runs += 1
         name = f"hxloop{self.runs}"
         out_file = self.work / f"{name}.f32"
-        proc = self.procs.start(name, [self.tool, name, str(self.play_file), str(TOTAL_FRAMES + MAX_DELAY),
+        proc = self.procs.start(name, [self.tool, name, str(self.play_file), str(frames),
                                        str(out_file), "30"],
                                 stdin=subprocess.PIPE, stdout=subprocess.PIPE)
         try:
@@ -392,26 +421,39 @@ class States:
 # ---------------------------------------------------------------------------------------
 # X
 
+# Our X servers keep off the low display numbers: a framework process started without
+# DISPLAY (the unit tests, halcyra-render --snapshot) falls back to :0, and would attach to
+# a test's server there and die when that test ends it.
+XVFB_FIRST_DISPLAY = 200
+
+
 def start_xvfb(procs, work):
-    read_end, write_end = os.pipe()
-    # No key autorepeat: on a loaded machine a late key release would type a key twice.
-    # Tall enough for jalv.gtk3 to show all 41 rows unscrolled, so a row is always at
-    # the same place.
-    procs.start("xvfb", ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1600x2000x24", "-nolisten", "tcp",
-                         "-ardelay", "60000"],
-                pass_fds=(write_end,))
-    os.close(write_end)
-    number = b""
-    deadline = time.monotonic() + 20
-    while not number.endswith(b"\n"):
-        if time.monotonic() > deadline:
-            raise Failure("timed out waiting for Xvfb to name its display")
-        chunk = os.read(read_end, 16)
-        if not chunk:
-            raise Failure("Xvfb ended before naming its display")
-        number += chunk
-    os.close(read_end)
-    return ":" + number.decode().strip()
+    """Starts an Xvfb on the first free display from XVFB_FIRST_DISPLAY and returns its name."""
+    first = XVFB_FIRST_DISPLAY + os.getpid() % 400
+    for number in range(first, first + 50):
+        if Path(f"/tmp/.X11-unix/X{number}").exists() or Path(f"/tmp/.X{number}-lock").exists():
+            continue
+        read_end, write_end = os.pipe()
+        # No key autorepeat: on a loaded machine a late key release would type a key twice.
+        # Tall enough for jalv.gtk3 to show all 41 rows unscrolled, so a row is always at
+        # the same place.
+        procs.start(f"xvfb-{number}", ["Xvfb", f":{number}", "-displayfd", str(write_end), "-screen", "0",
+                                       "1600x2000x24", "-nolisten", "tcp", "-ardelay", "60000"],
+                    pass_fds=(write_end,))
+        os.close(write_end)
+        named = b""
+        deadline = time.monotonic() + 20
+        while not named.endswith(b"\n"):
+            if time.monotonic() > deadline:
+                raise Failure("timed out waiting for Xvfb to name its display")
+            chunk = os.read(read_end, 16)
+            if not chunk:
+                break  # taken meanwhile: the server ended; try the next number
+            named += chunk
+        os.close(read_end)
+        if named.endswith(b"\n"):
+            return ":" + named.decode().strip()
+    raise Failure(f"found no free X display from :{first} to :{first + 49}")
 
 
 def xdotool(env, *args, timeout=10):
@@ -555,9 +597,7 @@ def save_state_with_jalv_gtk(procs, jack, env, work, input_row, loop, inputs, ou
 
 
 def test_lv2(args, work, env, procs):
-    for tool in ("jackd", "jack_lsp", "jack_connect", "jalv", "jalv.gtk3", "lv2info", "stdbuf", "Xvfb", "xdotool"):
-        if shutil.which(tool) is None:
-            raise Skip(f"{tool} is not installed (scripts/install-deps.sh installs the host tools)")
+    require_tools("jackd", "jack_lsp", "jack_connect", "jalv", "jalv.gtk3", "lv2info", "stdbuf", "Xvfb", "xdotool")
     bundle = Path(args.lv2_bundle)
     if not (bundle / "manifest.ttl").exists():
         raise Failure(f"no LV2 bundle at {bundle}")
@@ -650,9 +690,7 @@ class Standalone:
 
 
 def test_standalone(args, work, env, procs):
-    for tool in ("jackd", "jack_lsp", "jack_connect", "Xvfb", "xdotool"):
-        if shutil.which(tool) is None:
-            raise Skip(f"{tool} is not installed (scripts/install-deps.sh installs the host tools)")
+    require_tools("jackd", "jack_lsp", "jack_connect", "Xvfb", "xdotool")
     if not Path(args.standalone).exists():
         raise Failure(f"no standalone at {args.standalone}")
     settings = Path(env["XDG_CONFIG_HOME"]) / "Halcyra.settings"
@@ -705,21 +743,29 @@ def test_standalone(args, work, env, procs):
 
 # ---------------------------------------------------------------------------------------
 
+def parse_args(parser, paths):
+    """Adds a required option for each path and --keep, parses, and makes the paths absolute."""
+    for option in paths:
+        parser.add_argument(f"--{option}", required=True)
+    parser.add_argument("--keep", action="store_true", help="keep the work folder")
+    args = parser.parse_args()
+    for option in paths:
+        name = option.replace("-", "_")
+        setattr(args, name, str(Path(getattr(args, name)).resolve()))
+    return args
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("host", choices=["lv2", "standalone"])
-    parser.add_argument("--lv2-bundle", required=True)
-    parser.add_argument("--standalone", required=True)
-    parser.add_argument("--jack-loop", required=True)
-    parser.add_argument("--host-state", required=True)
-    parser.add_argument("--renderer", required=True)
-    parser.add_argument("--keep", action="store_true", help="keep the work folder")
-    args = parser.parse_args()
-    for option in ("lv2_bundle", "standalone", "jack_loop", "host_state", "renderer"):
-        setattr(args, option, str(Path(getattr(args, option)).resolve()))
+    args = parse_args(parser, ["lv2-bundle", "standalone", "jack-loop", "host-state", "renderer"])
+    return run_test(args.host, {"lv2": test_lv2, "standalone": test_standalone}[args.host], args)
 
-    test = {"lv2": test_lv2, "standalone": test_standalone}[args.host]
-    return run_in_work_folder(args.host, lambda work, env, procs: test(args, work, env, procs), keep=args.keep)
+
+def run_test(host, test, args):
+    """Runs test(args, work, env, procs) through run_in_work_folder, keeping the folder when
+    --keep was given."""
+    return run_in_work_folder(host, lambda work, env, procs: test(args, work, env, procs), keep=args.keep)
 
 
 def run_in_work_folder(label, test, keep=False, env_extra=None):
@@ -735,8 +781,11 @@ def run_in_work_folder(label, test, keep=False, env_extra=None):
     work = Path(tempfile.mkdtemp(prefix=f"halcyra-{name}-"))
     (work / "logs").mkdir()
     env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "LV2_PATH", "JACK_DEFAULT_SERVER")}
+    # One server name per test, not per run: libjack's registry holds eight servers and frees
+    # the entry of a server that died without ending cleanly only when a server of the same
+    # name starts again. The JACK lock keeps two runs of one test from meeting.
     env.update(HOME=str(work), XDG_CONFIG_HOME=str(work / ".config"), JACK_NO_AUDIO_RESERVATION="1",
-               JACK_DEFAULT_SERVER=f"halcyra-{name}-{os.getpid()}", **(env_extra or {}))
+               JACK_DEFAULT_SERVER=f"halcyra-{name}", **(env_extra or {}))
     procs = Processes(env, work / "logs")
     code = 1
     try:
@@ -750,6 +799,10 @@ def run_in_work_folder(label, test, keep=False, env_extra=None):
         code = SKIP
     except Failure as failure:
         print(f"FAIL {label}: {failure}\nlogs in {work}/logs")
+        keep = True
+    except Exception:  # a host that died under us: keep what it left
+        traceback.print_exc()
+        print(f"FAIL {label}: an unexpected error\nlogs in {work}/logs")
         keep = True
     finally:
         procs.stop_all()
