@@ -60,6 +60,14 @@ public:
     static double needleTargetFor (float grDb) noexcept;
     const ui::FrameClock& getFrameClock() const noexcept { return frameClock; }
 
+    // How often the refresh loop asked each phosphor display to repaint.
+    struct DisplayRepaints
+    {
+        int scope = 0;
+        int imagers[2] { 0, 0 }; // pre-width, post-width
+    };
+    const DisplayRepaints& getDisplayRepaints() const noexcept { return displayRepaints; }
+
     bool isInterestedInDragSource (const SourceDetails& details) override;
     void itemDragMove (const SourceDetails& details) override;
     void itemDragExit (const SourceDetails& details) override;
@@ -199,6 +207,7 @@ private:
     ui::FrameClock frameClock;
     bool imagerWasActive[2] { false, false };
     bool scopeWasLit = false;
+    DisplayRepaints displayRepaints;
     juce::VBlankAttachment vblankAttachment;
 
     // Shows the controls' tooltips inside the editor's own window.

@@ -97,10 +97,16 @@ void DualCompEditor::vblank (double t)
     for (int i = 0; i < 2; ++i)
     {
         if (imagerActive[i] || imagerWasActive[i])
+        {
             imagers[i]->repaint();
+            ++displayRepaints.imagers[i];
+        }
         imagerWasActive[i] = imagerActive[i];
     }
     if (scopeLit || scopeWasLit)
+    {
         saturationPanel.getScope().repaint();
+        ++displayRepaints.scope;
+    }
     scopeWasLit = scopeLit;
 }
