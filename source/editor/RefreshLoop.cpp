@@ -98,6 +98,7 @@ void DualCompEditor::vblank (double t)
     {
         if (imagerActive[i] || imagerWasActive[i])
         {
+            imagers[i]->getModel().getScreen().dirty = true; // rendered once, in the paint it asks for
             imagers[i]->repaint();
             ++displayRepaints.imagers[i];
         }
@@ -105,6 +106,7 @@ void DualCompEditor::vblank (double t)
     }
     if (scopeLit || scopeWasLit)
     {
+        scopeModel.getScreen().dirty = true;
         saturationPanel.getScope().repaint();
         ++displayRepaints.scope;
     }

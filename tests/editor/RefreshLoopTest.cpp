@@ -37,6 +37,16 @@ void playFrame (DualCompProcessor& p, int frame, double frameSeconds, float leve
     }
 }
 
+double brightness (const juce::Image& image)
+{
+    double sum = 0.0;
+    const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readOnly);
+    for (int y = 0; y < pixels.height; ++y)
+        for (int x = 0; x < pixels.width; ++x)
+            sum += pixels.getPixelColour (x, y).getPerceivedBrightness();
+    return 255.0 * sum / (pixels.width * pixels.height);
+}
+
 struct Rig
 {
     Rig() { p.prepareToPlay (kRate, 256); }
@@ -195,9 +205,14 @@ TEST (RefreshLoop, DisplaysDrawWhileAudioPlaysAndFadeToDarkAfter)
     auto& pre = rig.editor.getPreWidthPanel().getImager().getModel();
     const auto& repaints = rig.editor.getDisplayRepaints();
 
+    auto& scopeDisplay = rig.editor.getSaturationPanel().getScope();
+    const auto glow = [&] { return brightness (scopeDisplay.createComponentSnapshot (scopeDisplay.getLocalBounds())); };
+    const auto dark = glow();
+
     rig.frames (30, 60.0, 0.7f); // warm: the cursors have learned the block size
     EXPECT_TRUE (scope.getScreen().primary.isVisible());
     EXPECT_TRUE (pre.getScreen().primary.isVisible());
+    EXPECT_GT (glow(), dark + 1.0) << "the paint the loop asked for shows the trace";
 
     const auto playing = repaints;
     {
@@ -217,11 +232,12 @@ TEST (RefreshLoop, DisplaysDrawWhileAudioPlaysAndFadeToDarkAfter)
     EXPECT_FALSE (pre.getScreen().secondary.isVisible());
     EXPECT_NEAR (pre.getCorrelation(), 0.0, 0.01); // the correlation needle rests at 0
 
-    const auto dark = repaints;
+    EXPECT_NEAR (glow(), dark, 0.01);
+    const auto faded = repaints;
     rig.frames (60, 60.0, 0.0f);
-    EXPECT_EQ (repaints.scope, dark.scope);
-    EXPECT_EQ (repaints.imagers[0], dark.imagers[0]);
-    EXPECT_EQ (repaints.imagers[1], dark.imagers[1]);
+    EXPECT_EQ (repaints.scope, faded.scope);
+    EXPECT_EQ (repaints.imagers[0], faded.imagers[0]);
+    EXPECT_EQ (repaints.imagers[1], faded.imagers[1]);
 }
 
 TEST (RefreshLoop, ThePhosphorDecaysWithTheFrameTimeNotTheFrameCount)
