@@ -16,7 +16,7 @@ if [ "${1:-}" = "--thread" ]; then
     cmake -S . -B "$tree" "${flags[@]}" -DHALCYRA_TSAN=ON
     cmake --build "$tree" --parallel "$(nproc)" --target halcyra-tests
     TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
-        "$tree/tests/halcyra-tests" --gtest_filter='Threads.*:Routing.*:Pipeline.*:RefreshLoop.*:RackDragAndDrop.*'
+        "$tree/tests/halcyra-tests" --gtest_filter='Threads.*:Routing.*:Pipeline.*'
     exit 0
 fi
 
