@@ -12,6 +12,7 @@
 
 #include "editor/DualCompEditor.h"
 #include "processor/PluginProcessor.h"
+#include "support/RingSignal.h"
 
 namespace
 {
@@ -45,20 +46,7 @@ void paintEditor (benchmark::State& state, bool warm)
 void playFrame (DualCompProcessor& p, int frame)
 {
     constexpr int kSamples = 800;
-    dsp::ScopeRing<1>::Writer scope (p.satScope);
-    dsp::ScopeRing<2>::Writer pre (p.preWidthScope), post (p.postWidthScope);
-    for (int i = 0; i < kSamples; ++i)
-    {
-        const auto t = (double) (frame * kSamples + i) / 48000.0;
-        const auto l = 0.7f * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 220.0 * t);
-        const auto r = 0.6f * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 331.0 * t);
-        scope.push (l);
-        pre.push (l, r);
-        post.push (l, -r);
-    }
-    scope.publish();
-    pre.publish();
-    post.publish();
+    test::playIntoRings (p, (long) frame * kSamples, kSamples, 0.7f);
     // Gain reduction that keeps every needle swinging.
     const auto swing = (float) std::sin (frame * 0.05);
     p.fetGrMeter = -8.0f + 6.0f * swing;

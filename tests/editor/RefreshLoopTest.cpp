@@ -7,34 +7,18 @@
 #include "editor/FrameClock.h"
 #include "processor/PluginProcessor.h"
 #include "support/AllocationCounter.h"
+#include "support/RingSignal.h"
 
 namespace
 {
 constexpr double kRate = 48000.0;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-// What one display frame of audio leaves in the processor's rings: a tone on the scope, a
-// wide stereo pair on both imagers, published block by block as the audio thread does.
+// What one display frame of audio leaves in the processor's rings.
 void playFrame (DualCompProcessor& p, int frame, double frameSeconds, float level)
 {
     const auto samples = (int) (kRate * frameSeconds);
-    for (int done = 0; done < samples; done += 256)
-    {
-        dsp::ScopeRing<1>::Writer scope (p.satScope);
-        dsp::ScopeRing<2>::Writer pre (p.preWidthScope), post (p.postWidthScope);
-        for (int i = done; i < juce::jmin (samples, done + 256); ++i)
-        {
-            const auto t = (double) (frame * samples + i) / kRate;
-            const auto l = level * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 220.0 * t);
-            const auto r = level * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 331.0 * t);
-            scope.push (l);
-            pre.push (l, r);
-            post.push (l, -r);
-        }
-        scope.publish();
-        pre.publish();
-        post.publish();
-    }
+    test::playIntoRings (p, (long) frame * samples, samples, level, kRate);
 }
 
 double brightness (const juce::Image& image)

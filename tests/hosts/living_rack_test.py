@@ -9,6 +9,8 @@ drag:  under Xvfb with no audio device. The FET module is picked up by its facep
        the target slot is lit; after the drop the window shows exactly what --snapshot draws
        for the order saved on closing, which is the swapped one. A drop on the module's own
        slot and a release outside the window leave ROUTING_STATE as it was.
+cpu:   not a test, a measurement: the standalone's CPU use over 20 s with a signal playing,
+       less the processing cost of the same audio as halcyra-render --bench measures it.
 audio: the standalone on a JACK server (dummy driver) with a compressing state, a two-tone
        signal played into it: the FET and opto needles leave their rest, the waveform scope
        and both imagers draw and change from one look to the next; a module dragged and
@@ -21,6 +23,8 @@ its id.
 """
 
 import argparse
+import json
+import os
 import re
 import shutil
 import subprocess
@@ -345,9 +349,55 @@ def play_and_drop(args, work, env, procs, jack, mark):
         check(largest < CLICK_LEVEL, message)
 
 
+CPU_SECONDS, CPU_SIGNAL = 20.0, 26.0
+
+
+def process_seconds(pid):
+    """User plus system CPU time of a process so far."""
+    fields = Path(f"/proc/{pid}/stat").read_text().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+def test_cpu(args, work, env, procs):
+    """Not a test: the standalone's CPU use with every display moving, less what the same
+    audio costs to process offline (halcyra-render --bench of the state's settings)."""
+    run([args.host_state, *AUDIO_STATE, "--settings-text", work / "state.txt"], env, timeout=60)
+    jack = Jack(procs, env)
+    jack.start()
+    env["DISPLAY"] = start_xvfb(procs, work)
+    write_settings(Path(env["XDG_CONFIG_HOME"]) / "Halcyra.settings", (work / "state.txt").read_text().strip())
+    app = Standalone(procs, jack, args.standalone, env, "cpu")
+    frames = int(CPU_SIGNAL * RATE)
+    t = np.arange(frames) / RATE
+    signal = np.stack([0.5 * np.sin(2 * np.pi * 110 * t), 0.4 * np.sin(2 * np.pi * 165 * t + 0.7)], 1)
+    signal.astype(np.float32).tofile(work / "cpu.f32")
+    loop = procs.start("loop", [args.jack_loop, "hxcpu", str(work / "cpu.f32"), str(frames), str(work / "out.f32"),
+                                "90"], stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+    LineReader(loop.stdout).collect(lambda line: line == "ready", 1, 30, "the player")
+    for ch in range(2):
+        jack.connect(f"hxcpu_play:out_{ch + 1}", Standalone.PORTS_IN[ch])
+        jack.connect(Standalone.PORTS_OUT[ch], f"hxcpu_rec:in_{ch + 1}")
+    loop.stdin.write(b"go\n")
+    loop.stdin.flush()
+    time.sleep(3.0)
+    begin_cpu, begin_wall = process_seconds(app.proc.pid), time.monotonic()
+    time.sleep(CPU_SECONDS)
+    used, wall = process_seconds(app.proc.pid) - begin_cpu, time.monotonic() - begin_wall
+    loop.wait(60)
+    bench = json.loads(run([args.renderer, "--bench", "--json", "--seconds", "10",
+                            *[a for a in AUDIO_STATE if a not in ("--preset", "1")]], env, timeout=300))
+    ns = {s["name"]: s["nsPerFrame"] for s in bench["scenarios"]}
+    audio = ns["custom"] * 1e-9 * RATE * wall
+    print(f"standalone: {used:.2f} s of CPU in {wall:.1f} s ({100 * used / wall:.2f} % of a core)")
+    print(f"processing the same audio offline: {ns['custom']:.0f} ns a frame, {audio:.2f} s "
+          f"({100 * audio / wall:.2f} %); all stages at 2x: {ns['all-2x']:.0f} ns a frame")
+    print(f"the editor and the wrapper: {100 * (used - audio) / wall:.2f} % of a core")
+    app.close_window()
+
+
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("mode", choices=["drag", "audio"])
+    parser.add_argument("mode", choices=["drag", "audio", "cpu"])
     parser.add_argument("--standalone", required=True)
     parser.add_argument("--renderer", required=True)
     parser.add_argument("--jack-loop")
@@ -361,6 +411,9 @@ def main():
     if args.mode == "drag":
         return run_in_work_folder("the rack's drag and drop", lambda work, env, procs: test_drag(args, work, env, procs),
                                   keep=args.keep, env_extra={"JACK_NO_START_SERVER": "1"})
+    if args.mode == "cpu":
+        return run_in_work_folder("the editor's CPU use", lambda work, env, procs: test_cpu(args, work, env, procs),
+                                  keep=args.keep)
     return run_in_work_folder("the rack with audio", lambda work, env, procs: test_audio(args, work, env, procs),
                               keep=args.keep)
 
