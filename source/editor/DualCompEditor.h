@@ -132,6 +132,7 @@ private:
     int stageOf (const juce::Component* module) const noexcept;
     void showHighlight (int slot);
     void returnToIdle();
+    void hideFadingPicture();
     void followRoutingState();
     void dimBypassedModules();
     void showSidechain();
@@ -166,6 +167,7 @@ private:
     int draggedSlot = -1;
     int hoverSlot = -1;
     DropHighlight dropHighlight;
+    juce::Array<juce::Component*> childrenAtLift; // the framework's own, present when the drag began
     juce::Rectangle<int> logoArea, lcdArea;
 
     juce::ToggleButton oversamplingSwitch;

@@ -73,9 +73,13 @@ void DualCompEditor::dragOperationStarted (const SourceDetails& details)
     layOutPanels();
 
     // The framework has just added its picture of the held module; the plate goes under it.
+    childrenAtLift.clear();
     for (auto* child : getChildren())
         if (! ownChildren.contains (child))
+        {
             dropHighlight.toBehind (child);
+            childrenAtLift.add (child);
+        }
 
     for (size_t slot = 0; slot < panels.size(); ++slot)
     {
@@ -133,6 +137,7 @@ void DualCompEditor::itemDropped (const SourceDetails& details)
     processor.liftedStage = -1;
     layOutPanels();
     dropped->setVisible (true);
+    hideFadingPicture();
 
     // Both modules glide the last stretch into their slots.
     const auto settle = [this] (DragPanel& module, juce::Rectangle<int> from) {
@@ -147,6 +152,17 @@ void DualCompEditor::itemDropped (const SourceDetails& details)
         settle (*displaced, displacedFrom);
 
     repaint();
+}
+
+void DualCompEditor::hideFadingPicture()
+{
+    // On a drop the framework fades its picture out where it was let go, while the module
+    // itself glides from there into its slot: the module would be seen twice. The fading
+    // copy is the one child that came since the lift.
+    for (auto* child : getChildren())
+        if (! ownChildren.contains (child) && ! childrenAtLift.contains (child))
+            child->setVisible (false);
+    childrenAtLift.clear();
 }
 
 void DualCompEditor::dragOperationEnded (const SourceDetails&)

@@ -200,3 +200,25 @@ TEST (RackDragAndDrop, AcceptsOnlyTheFiveModules)
     for (const auto* id : { "", "SAT", "sat_panel", "OUTPUT_PANEL" })
         EXPECT_FALSE (editor.isInterestedInDragSource ({ juce::String (id), nullptr, {} }));
 }
+
+TEST (RackDragAndDrop, TheFrameworksFadingPictureIsHiddenSoTheModuleShowsOnce)
+{
+    DualCompProcessor p;
+    DualCompEditor editor (p);
+    auto& fet = editor.getFetPanel();
+    juce::Component hosts, picture, fadingCopy; // a host's child, the drag picture, its fade-out copy
+    editor.addAndMakeVisible (hosts);
+    editor.addAndMakeVisible (picture);
+
+    editor.dragOperationStarted (detailsFor (fet, { 500, 100 }));
+    EXPECT_LT (editor.getIndexOfChildComponent (&editor.getDropHighlight()), editor.getIndexOfChildComponent (&picture));
+    editor.removeChildComponent (&picture); // as the framework does before the drop
+    editor.addAndMakeVisible (fadingCopy);
+    editor.itemDropped (detailsFor (fet, { 100, 300 }));
+
+    EXPECT_FALSE (fadingCopy.isVisible());
+    EXPECT_TRUE (hosts.isVisible());
+    EXPECT_TRUE (fet.isVisible());
+    editor.removeChildComponent (&fadingCopy);
+    editor.removeChildComponent (&hosts);
+}
