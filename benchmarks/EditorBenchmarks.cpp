@@ -43,10 +43,13 @@ void paintEditor (benchmark::State& state, bool warm)
 }
 
 // What 1/60 s of a playing tone leaves in the rings and meters (the audio thread's part).
-void playFrame (DualCompProcessor& p, int frame)
+void playFrame (DualCompProcessor& p, int frame, bool rings, bool meters)
 {
     constexpr int kSamples = 800;
-    test::playIntoRings (p, (long) frame * kSamples, kSamples, 0.7f);
+    if (rings)
+        test::playIntoRings (p, (long) frame * kSamples, kSamples, 0.7f);
+    if (! meters)
+        return;
     // Gain reduction that keeps every needle swinging.
     const auto swing = (float) std::sin (frame * 0.05);
     p.fetGrMeter = -8.0f + 6.0f * swing;
@@ -79,7 +82,7 @@ void BM_EditorFrame (benchmark::State& state)
     for (auto _ : state)
     {
         state.PauseTiming();
-        playFrame (rack.processor, n);
+        playFrame (rack.processor, n, state.range (0) != 1, state.range (0) != 2);
         if (n % 2 == 0)
             editor.timerCallback();
         const auto before = asked();
@@ -113,4 +116,5 @@ void BM_EditorPaint_Cold (benchmark::State& state) { paintEditor (state, false);
 
 BENCHMARK (BM_EditorPaint_Warm)->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_EditorPaint_Cold)->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
-BENCHMARK (BM_EditorFrame)->Unit (benchmark::kMicrosecond)->Iterations (1200);
+// 0: every display moving; 1: the three needles alone; 2: the scope and imagers alone.
+BENCHMARK (BM_EditorFrame)->Arg (0)->Arg (1)->Arg (2)->Unit (benchmark::kMicrosecond)->Iterations (1200);
