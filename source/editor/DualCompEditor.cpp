@@ -58,17 +58,21 @@ DualCompEditor::DualCompEditor (DualCompProcessor& p)
     setUpOutputModule();
     setUpZapStrip();
     showDimming (true);
+    addChildComponent (dropHighlight);
 
     setSize (layout::kWidth, layout::kHeight);
     for (auto* child : getChildren())
         ownChildren.add (child);
     presetSelector.refresh();
     startTimer (kTimerIntervalMs);
+    // JUCE 7's vblank callback carries no timestamp: the frame time is read here.
+    vblankAttachment = juce::VBlankAttachment (this, [this] { vblank (juce::Time::getMillisecondCounterHiRes() / 1000.0); });
 }
 
 DualCompEditor::~DualCompEditor()
 {
     stopTimer();
+    vblankAttachment = {};
     processor.liftedStage = -1;
 
     // Anything a host or the framework parented onto the editor is not ours to destroy.
@@ -319,45 +323,12 @@ void DualCompEditor::mouseDown (const juce::MouseEvent& event)
 }
 
 //==============================================================================
-bool DualCompEditor::isInterestedInDragSource (const SourceDetails& details)
-{
-    const auto description = details.description.toString();
-    for (const auto* id : { dragid::sat, dragid::fet, dragid::opto, dragid::preWidth, dragid::postWidth })
-        if (description == id)
-            return true;
-    return false;
-}
-
-void DualCompEditor::itemDropped (const SourceDetails&)
-{
-    // Modules cannot be picked up yet; whatever arrives leaves the rack as it was.
-    processor.liftedStage = -1;
-    draggedSlot = -1;
-    hoverSlot = -1;
-    for (auto* panel : panels)
-        panel->setVisible (true);
-    repaint();
-}
-
-//==============================================================================
-void DualCompEditor::timerCallback()
-{
-    followRoutingState();
-    dimBypassedModules();
-    presetSelector.refresh();
-    showDimming (false);
-}
-
 void DualCompEditor::followRoutingState()
 {
     if (routingStateValue == nullptr || dsp::routingIndexFromRaw (routingStateValue->load()) == lastRoutingState)
         return;
 
-    processor.liftedStage = -1;
-    draggedSlot = -1;
-    hoverSlot = -1;
-    for (auto* panel : panels)
-        panel->setVisible (true);
+    returnToIdle();
     rebuildPanelOrderFromState();
     layOutPanels();
     repaint();

@@ -8,6 +8,8 @@
 
 #include "assets/Assets.h"
 #include "displays/RenderedVUMeter.h"
+#include "editor/DropHighlight.h"
+#include "editor/FrameClock.h"
 #include "editor/PresetSelector.h"
 #include "lookandfeel/HeaderKeyLookAndFeel.h"
 #include "lookandfeel/LedToggleLookAndFeel.h"
@@ -50,8 +52,31 @@ public:
     void mouseDown (const juce::MouseEvent& event) override;
     void timerCallback() override;
 
+    // One display frame of the refresh loop, at time t in seconds.
+    void vblank (double t);
+
+    // The needle angle for a gain reduction in dB: not finite reads as 0, boosts as 0,
+    // the scale ends at -20 and +3.
+    static double needleTargetFor (float grDb) noexcept;
+    const ui::FrameClock& getFrameClock() const noexcept { return frameClock; }
+
+    // How often the refresh loop asked each phosphor display to repaint.
+    struct DisplayRepaints
+    {
+        int scope = 0;
+        int imagers[2] { 0, 0 }; // pre-width, post-width
+    };
+    const DisplayRepaints& getDisplayRepaints() const noexcept { return displayRepaints; }
+
     bool isInterestedInDragSource (const SourceDetails& details) override;
+    void itemDragMove (const SourceDetails& details) override;
+    void itemDragExit (const SourceDetails& details) override;
     void itemDropped (const SourceDetails& details) override;
+    void dragOperationStarted (const SourceDetails& details) override;
+    void dragOperationEnded (const SourceDetails& details) override;
+
+    // The rank (0..119) of the order the modules show now.
+    int calculateRoutingStateFromVisualOrder() const;
 
     // Reads ROUTING_STATE (rounded, clamped to 0..119) and refills the slot order from it;
     // callers lay the modules out.
@@ -62,6 +87,10 @@ public:
 
     const std::vector<DragPanel*>& getPanels() const noexcept { return panels; }
     int getLastRoutingState() const noexcept { return lastRoutingState; }
+    int getDraggedSlot() const noexcept { return draggedSlot; }
+    int getHoverSlot() const noexcept { return hoverSlot; }
+    bool isAnimating() const noexcept { return animator.isAnimating(); }
+    const DropHighlight& getDropHighlight() const noexcept { return dropHighlight; }
     float getBackgroundScale() const noexcept { return backgroundScale; }
     int getBackgroundRenderCount() const noexcept { return backgroundRenders; }
 
@@ -100,8 +129,13 @@ private:
     std::unique_ptr<ButtonAttachment> attachButton (const char* parameterId, juce::Button& button);
 
     void layOutPanels();
+    int stageOf (const juce::Component* module) const noexcept;
+    void showHighlight (int slot);
+    void returnToIdle();
+    void hideFadingPicture();
     void followRoutingState();
     void dimBypassedModules();
+    void showSidechain();
     void showDimming (bool force);
     bool isOn (const std::atomic<float>* raw) const noexcept;
     void releaseLookAndFeels();
@@ -132,6 +166,8 @@ private:
     juce::ComponentAnimator animator;
     int draggedSlot = -1;
     int hoverSlot = -1;
+    DropHighlight dropHighlight;
+    juce::Array<juce::Component*> childrenAtLift; // the framework's own, present when the drag began
     juce::Rectangle<int> logoArea, lcdArea;
 
     juce::ToggleButton oversamplingSwitch;
@@ -169,6 +205,12 @@ private:
     const std::atomic<float>* volMatchValue = nullptr;
     const std::atomic<float>* limitOnValue = nullptr;
     const std::atomic<float>* zapOnValue = nullptr;
+
+    ui::FrameClock frameClock;
+    bool imagerWasActive[2] { false, false };
+    bool scopeWasLit = false;
+    DisplayRepaints displayRepaints;
+    juce::VBlankAttachment vblankAttachment;
 
     // Shows the controls' tooltips inside the editor's own window.
     juce::TooltipWindow tooltipWindow { this };

@@ -29,6 +29,26 @@ inline juce::Rectangle<int> slot (int index) noexcept
     return { kSlotX + kSlotPitch * index, kSlotY, kModuleWidth, kModuleHeight };
 }
 
+// The slot a drop at editor x lands in: left of the rack counts as the first slot, right
+// of it as the last.
+inline constexpr int kDropSlotOrigin = 64;
+inline int dropSlotForX (int x) noexcept
+{
+    return juce::jlimit (0, kNumSlots - 1, (x - kDropSlotOrigin) / kSlotPitch);
+}
+
+// Where the drop highlight of a slot is repainted and drawn.
+inline juce::Rectangle<int> highlightArea (int index) noexcept
+{
+    return slot (index).expanded (2).getIntersection ({ 0, 0, kWidth, kHeight });
+}
+inline juce::Rectangle<float> highlightPlate (int index) noexcept
+{
+    return slot (index).reduced (2).toFloat();
+}
+inline constexpr float kHighlightCorner = 4.0f;
+inline constexpr juce::uint8 kHighlightAlpha = 0x73; // 45 %
+
 // Output module
 inline const juce::Point<int> outputFaceplate { 1058, 68 };
 inline const juce::Rectangle<int> outputTitle { 1070, 80, 130, 16 };

@@ -2,6 +2,7 @@
 
 #include "lookandfeel/Rack.h"
 #include "panels/ControlSetup.h"
+#include "panels/LiftedPicture.h"
 
 namespace
 {
@@ -32,6 +33,7 @@ DragPanel::DragPanel (const juce::String& dragId, const juce::String& panelTitle
       assets (artwork),
       assetPrefix (prefix),
       faceplateAsset (artwork.indexOf (prefix + ".faceplate")),
+      shadowAsset (artwork.indexOf (prefix + ".shadow.lifted")),
       id (dragId),
       title (panelTitle)
 {
@@ -109,9 +111,10 @@ void DragPanel::mouseDrag (const juce::MouseEvent& event)
 
     grabOffset = event.getMouseDownPosition().roundToInt();
 
+    // Built once per drag, at the pixel density of the window it is dragged over.
+    const auto picture = ui::makeLiftedPicture (*this, assets, shadowAsset, ui::liftPixelScale (*this), grabOffset);
     const auto dragsBefore = container->getNumCurrentDrags();
-    if (onLift != nullptr)
-        onLift (*container, event);
+    container->startDragging (id, this, picture.image, false, &picture.offsetFromMouse, &event.source);
     dragStarted = container->getNumCurrentDrags() > dragsBefore;
 }
 

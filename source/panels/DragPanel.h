@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -56,10 +55,6 @@ public:
     // The module's knob bound to a parameter, or null.
     ModuleKnob* findKnob (const juce::String& parameterId) const;
 
-    // Builds the lifted picture and starts the drag on the container (the rack's drag and
-    // drop supplies it). Called once the gesture counts as a drag, grabOffset already set.
-    std::function<void (juce::DragAndDropContainer& container, const juce::MouseEvent& event)> onLift;
-
     // Uniform set-up of the module's own controls: each becomes a visible child printed in
     // legendColour(). The module resets their look-and-feel in its destructor.
     void setupRotaryKnob (juce::Slider& slider, juce::Label& label, const juce::String& name,
@@ -81,6 +76,7 @@ protected:
     ui::Assets& assets;
     const juce::String assetPrefix;
     const int faceplateAsset;
+    const int shadowAsset;
     LedToggleButton bypassLed;
 
 private:

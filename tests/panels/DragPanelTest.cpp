@@ -373,14 +373,12 @@ TEST (DragPanel, SetupRoutinesGiveControlsTheModulesLookAndLegendColour)
     }
 }
 
-TEST (DragPanel, DragPastTheThresholdInsideAContainerHandsOverToTheLift)
+TEST (DragPanel, ADragNeedsARackAndTheFrameworksThreshold)
 {
     DualCompProcessor p;
     ui::Assets assets;
     Styles s (assets);
     Module module (dragid::preWidth, "WIDTH", p.parameters, s.styles, ParamID::PRE_WIDTH_BYPASS, assets, "width");
-    int lifts = 0;
-    module.onLift = [&] (juce::DragAndDropContainer&, const juce::MouseEvent&) { ++lifts; };
 
     auto event = [&] (bool dragged) {
         const auto now = juce::Time::getCurrentTime();
@@ -389,20 +387,20 @@ TEST (DragPanel, DragPastTheThresholdInsideAContainerHandsOverToTheLift)
     };
 
     module.mouseDrag (event (true)); // no rack around it: nothing to drop into
-    EXPECT_EQ (lifts, 0);
+    EXPECT_EQ (module.getGrabOffset(), juce::Point<int>());
 
     struct Rack : juce::Component, juce::DragAndDropContainer {} rack;
     rack.addAndMakeVisible (module);
 
     module.mouseDown (event (false));
     module.mouseDrag (event (false)); // still within the framework's threshold
-    EXPECT_EQ (lifts, 0);
+    EXPECT_EQ (module.getGrabOffset(), juce::Point<int>());
 
+    // Past it the lift is prepared; no real pointer holds a button here, so the framework
+    // starts no drag and the next move tries again (the window tests drive real drags).
     module.mouseDrag (event (true));
-    EXPECT_EQ (lifts, 1);
     EXPECT_EQ (module.getGrabOffset(), juce::Point<int> (21, 70));
-    EXPECT_FALSE (module.isDragStarted()); // the lift started no drag, so the next move tries again
-    module.mouseDrag (event (true));
-    EXPECT_EQ (lifts, 2);
+    EXPECT_FALSE (module.isDragStarted());
+    EXPECT_FALSE (rack.isDragAndDropActive());
     rack.removeChildComponent (&module);
 }
