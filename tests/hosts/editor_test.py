@@ -34,8 +34,8 @@ import sys
 import time
 from pathlib import Path
 
-from host_test import (URI, Failure, Jack, Skip, check, find_window, juce_base64_decode, np, parse_args, run,
-                       run_in_work_folder, start_xvfb, state_parameter, xdotool)
+from host_test import (URI, Failure, Jack, Skip, check, find_window, juce_base64_decode, np, parse_args,
+                       require_tools, run, run_in_work_folder, start_xvfb, state_parameter, xdotool)
 
 EDITOR_W, EDITOR_H = 1280, 760
 
@@ -183,14 +183,17 @@ def finish(session, args, env, work, shot, what):
     return text, blob
 
 
-def test_editor(args, work, env, procs):
-    for tool in ("Xvfb", "xdotool", "import", "convert"):
-        if shutil.which(tool) is None:
-            raise Skip(f"{tool} is not installed (scripts/install-deps.sh installs the X tools)")
+def open_display(args, work, env, procs, *extra_tools):
+    """Checks the window-test tools and builds, and starts an X server for the test."""
+    require_tools("Xvfb", "xdotool", "import", "convert", *extra_tools)
     for exe in (args.standalone, args.renderer):
         if not Path(exe).exists():
             raise Failure(f"{exe} is not built")
     env["DISPLAY"] = start_xvfb(procs, work)
+
+
+def test_editor(args, work, env, procs):
+    open_display(args, work, env, procs)
 
     # The left key wraps from the first preset to the last.
     s = Session(procs, args, env, work, "preset-previous")

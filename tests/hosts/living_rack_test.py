@@ -32,7 +32,7 @@ import sys
 import time
 from pathlib import Path
 
-from editor_test import EDITOR_H, EDITOR_W, Session, compare, snapshot_of
+from editor_test import EDITOR_H, EDITOR_W, Session, compare, open_display, snapshot_of
 from host_test import (RATE, Failure, Jack, LineReader, Skip, Standalone, check, find_window,
                        np, run, run_in_work_folder, start_xvfb, state_parameter, write_settings, xdotool)
 
@@ -95,13 +95,7 @@ def mean_difference(a, b):
 
 
 def test_drag(args, work, env, procs):
-    for tool in ("Xvfb", "xdotool", "import", "convert"):
-        if shutil.which(tool) is None:
-            raise Skip(f"{tool} is not installed (scripts/install-deps.sh installs the X tools)")
-    for exe in (args.standalone, args.renderer):
-        if not Path(exe).exists():
-            raise Failure(f"{exe} is not built")
-    env["DISPLAY"] = start_xvfb(procs, work)
+    open_display(args, work, env, procs)
     defaults = snapshot_of(args, env, work, "defaults", b"")
 
     # FET (slot 2) onto slot 0: it trades places with saturation.
