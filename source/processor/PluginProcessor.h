@@ -9,6 +9,7 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include "assets/EmbeddedAssetStore.h"
+#include "dsp/HalfBandOversampler.h"
 #include "dsp/IntegerDelay.h"
 #include "dsp/OversamplingHandover.h"
 #include "dsp/ParameterRamp.h"
@@ -125,7 +126,7 @@ private:
     void measureInputAndCopyDry (juce::AudioBuffer<float>& working);
     void finishOutputSection (juce::AudioBuffer<float>& working);
 
-    using Oversampler = juce::dsp::Oversampling<float>;
+    using Oversampler = dsp::HalfBandOversampler;
 
     RawParameters raw;
     std::atomic<int> currentPresetIndex { 0 };
