@@ -182,17 +182,7 @@ class HalfBandOversamplerMatchesFramework : public testing::TestWithParam<Case>
 
 TEST_P (HalfBandOversamplerMatchesFramework, BitForBitOnEveryDispatchTarget)
 {
-    const auto targets = test::dispatchTargets();
-    ASSERT_FALSE (targets.empty());
-    for (const auto target : targets)
-    {
-        SCOPED_TRACE (hwy::TargetName (target));
-        hwy::SetSupportedTargetsForTest (target);
-        playCase (GetParam());
-        if (HasFailure())
-            break;
-    }
-    hwy::SetSupportedTargetsForTest (0);
+    test::forEachDispatchTarget ([&] { playCase (GetParam()); });
 }
 
 INSTANTIATE_TEST_SUITE_P (

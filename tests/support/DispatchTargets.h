@@ -1,29 +1,28 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <hwy/targets.h>
 
 #include <algorithm>
-#include <cstdint>
-#include <vector>
 
 namespace test
 {
-// Every instruction set the kernels were built for and this CPU runs, the baseline first.
-inline std::vector<int64_t> dispatchTargets()
+// Runs `body` once for every instruction set the kernels were built for and this CPU has,
+// the baseline first, with the dispatch pinned to it; stops at the first failing target.
+template <class Body>
+void forEachDispatchTarget (Body&& body)
 {
     auto targets = hwy::SupportedAndGeneratedTargets();
+    ASSERT_FALSE (targets.empty());
     std::reverse (targets.begin(), targets.end());
-    return targets;
-}
-
-// Runs `check` once per dispatch target, then restores the normal choice.
-template <typename Check>
-void onEveryDispatchTarget (Check&& check)
-{
-    for (const auto target : dispatchTargets())
+    for (const auto target : targets)
     {
+        SCOPED_TRACE (hwy::TargetName (target));
         hwy::SetSupportedTargetsForTest (target);
-        check (hwy::TargetName (target));
+        body();
+        if (testing::Test::HasFailure())
+            break;
     }
     hwy::SetSupportedTargetsForTest (0);
 }

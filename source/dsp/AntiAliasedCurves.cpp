@@ -1,0 +1,174 @@
+// Compiled once per instruction set by Highway; the best one the CPU has is picked at run
+// time. The antiderivatives keep the scalar formulas' order of operations (no fused
+// multiply-adds of our own), so only Highway's exp, log1p and tanh set them apart from
+// the per-sample saturators; the quotients are plain IEEE arithmetic and identical.
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "dsp/AntiAliasedCurves.cpp"
+#include <hwy/foreach_target.h>
+
+#include <hwy/highway.h>
+
+#include <hwy/contrib/math/math-inl.h>
+
+#include "dsp/VectorTransform-inl.h"
+
+#include "dsp/AntiAliasedCurves.h"
+#include "dsp/AntiAliasedSaturator.h"
+#include "dsp/SaturationCurves.h"
+
+#include <cmath>
+
+HWY_BEFORE_NAMESPACE();
+namespace dsp
+{
+namespace HWY_NAMESPACE
+{
+namespace hn = hwy::HWY_NAMESPACE;
+
+// ln cosh(v) for v ≥ 0 as v + log1p(exp(−2v)) − ln 2: no overflow, and the small-signal
+// part survives for large v.
+template <class D, class V>
+HWY_INLINE V logCoshOfMagnitude (D d, V v)
+{
+    const V tail = hn::Log1p (d, hn::Exp (d, hn::Mul (hn::Set (d, -2.0), v)));
+    return hn::Sub (hn::Add (v, tail), hn::Set (d, kSaturationLn2));
+}
+
+template <SoftCurve curve>
+struct AntiderivativeOp
+{
+    template <class D, class V>
+    HWY_INLINE V operator() (D d, V u) const
+    {
+        using T = hn::TFromD<D>;
+        if constexpr (curve == SoftCurve::character)
+            return hn::Div (logCoshOfMagnitude (d, hn::Abs (hn::Mul (hn::Set (d, T (1.5)), u))), hn::Set (d, T (2.25)));
+
+        const V f = logCoshOfMagnitude (d, hn::Abs (u));
+        if constexpr (curve == SoftCurve::asymmetric)
+            return hn::Add (f, hn::Mul (hn::Set (d, T (kEvenHarmonicAmount)), hn::Sub (u, hn::Tanh (d, u))));
+        return f;
+    }
+};
+
+template <SoftCurve curve>
+struct CurveOp
+{
+    template <class D, class V>
+    HWY_INLINE V operator() (D d, V u) const
+    {
+        using T = hn::TFromD<D>;
+        if constexpr (curve == SoftCurve::character)
+            return hn::Mul (hn::Set (d, T (2.0) / T (3.0)), hn::Tanh (d, hn::Mul (hn::Set (d, T (1.5)), u)));
+
+        const V t = hn::Tanh (d, u);
+        if constexpr (curve == SoftCurve::asymmetric)
+            return hn::Add (t, hn::Mul (hn::Mul (hn::Set (d, T (kEvenHarmonicAmount)), t), t));
+        return t;
+    }
+};
+
+template <template <SoftCurve> class Op, typename T>
+void transformWith (SoftCurve curve, const T* u, T* out, size_t n)
+{
+    switch (curve)
+    {
+        case SoftCurve::symmetric: transform (u, out, n, Op<SoftCurve::symmetric> {}); break;
+        case SoftCurve::asymmetric: transform (u, out, n, Op<SoftCurve::asymmetric> {}); break;
+        case SoftCurve::character: transform (u, out, n, Op<SoftCurve::character> {}); break;
+    }
+}
+
+void CurveD (SoftCurve curve, const double* u, double* out, size_t n) { transformWith<CurveOp> (curve, u, out, n); }
+void CurveF (SoftCurve curve, const float* u, float* out, size_t n) { transformWith<CurveOp> (curve, u, out, n); }
+
+void Antiderivative (SoftCurve curve, const double* u, double* out, size_t n)
+{
+    transformWith<AntiderivativeOp> (curve, u, out, n);
+}
+
+// One quotient the per-sample way, including the midpoint reading for tiny steps.
+inline double quotientAt (SoftCurve curve, double arg, double prevArg, double antiderivative, double prevAntiderivative)
+{
+    const double step = arg - prevArg;
+    if (std::abs (step) > AntiAliasedSaturator::kMinStep)
+        return (antiderivative - prevAntiderivative) / step + 0.5 * step;
+
+    const float midpoint = (float) ((arg + prevArg) * 0.5);
+    const float f = curve == SoftCurve::character ? saturatorCurve (midpoint)
+                                                  : saturationCurve (midpoint, curve == SoftCurve::symmetric);
+    return (double) f + 0.5 * step;
+}
+
+void Quotients (SoftCurve curve, const double* HWY_RESTRICT u, double* HWY_RESTRICT out, size_t n, double& prevArg,
+                double& prevAntiderivative)
+{
+    if (n == 0)
+        return;
+
+    Antiderivative (curve, u, out, n);
+    const double lastAntiderivative = out[n - 1];
+
+    // From the end backwards, so that each quotient still finds its predecessor's F in
+    // `out` and no scratch buffer is needed.
+    const hn::ScalableTag<double> d;
+    const size_t lanes = hn::Lanes (d);
+    const auto half = hn::Set (d, 0.5);
+    const auto minStep = hn::Set (d, AntiAliasedSaturator::kMinStep);
+    size_t end = n;
+    while (end > lanes)
+    {
+        const size_t i = end - lanes;
+        const auto step = hn::Sub (hn::LoadU (d, u + i), hn::LoadU (d, u + i - 1));
+        const auto rise = hn::Sub (hn::LoadU (d, out + i), hn::LoadU (d, out + i - 1));
+        hn::StoreU (hn::Add (hn::Div (rise, step), hn::Mul (half, step)), d, out + i);
+
+        // Held or silent input: those lanes read the curve at the midpoint instead.
+        if (! hn::AllTrue (d, hn::Gt (hn::Abs (step), minStep)))
+            for (size_t j = i; j < end; ++j)
+                if (! (std::abs (u[j] - u[j - 1]) > AntiAliasedSaturator::kMinStep))
+                    out[j] = quotientAt (curve, u[j], u[j - 1], 0.0, 0.0);
+        end = i;
+    }
+
+    for (size_t j = end - 1; j >= 1; --j)
+        out[j] = quotientAt (curve, u[j], u[j - 1], out[j], out[j - 1]);
+    out[0] = quotientAt (curve, u[0], prevArg, out[0], prevAntiderivative);
+
+    prevArg = u[n - 1];
+    prevAntiderivative = lastAntiderivative;
+}
+} // namespace HWY_NAMESPACE
+} // namespace dsp
+HWY_AFTER_NAMESPACE();
+
+#if HWY_ONCE
+namespace dsp
+{
+HWY_EXPORT (CurveD);
+HWY_EXPORT (CurveF);
+HWY_EXPORT (Antiderivative);
+HWY_EXPORT (Quotients);
+
+void softCurveBlock (SoftCurve curve, const double* u, double* out, size_t n) noexcept
+{
+    HWY_DYNAMIC_DISPATCH (CurveD) (curve, u, out, n);
+}
+
+void softCurveBlock (SoftCurve curve, const float* u, float* out, size_t n) noexcept
+{
+    HWY_DYNAMIC_DISPATCH (CurveF) (curve, u, out, n);
+}
+
+void antiderivativeBlock (SoftCurve curve, const double* u, double* out, size_t n) noexcept
+{
+    HWY_DYNAMIC_DISPATCH (Antiderivative) (curve, u, out, n);
+}
+
+void antiAliasedCurveBlock (SoftCurve curve, const double* u, double* out, size_t n, double& prevArg,
+                            double& prevAntiderivative) noexcept
+{
+    HWY_DYNAMIC_DISPATCH (Quotients) (curve, u, out, n, prevArg, prevAntiderivative);
+}
+} // namespace dsp
+#endif

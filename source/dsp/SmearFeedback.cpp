@@ -1,0 +1,94 @@
+// Compiled once per instruction set by Highway; the best one the CPU has is picked at run
+// time, once per block. The loop's own arithmetic keeps the per-sample order of
+// operations; only the tanh is Highway's.
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "dsp/SmearFeedback.cpp"
+#include <hwy/foreach_target.h>
+
+#include <hwy/highway.h>
+
+#include <hwy/contrib/math/math-inl.h>
+
+#include "dsp/SmearFeedback.h"
+
+HWY_BEFORE_NAMESPACE();
+namespace dsp
+{
+namespace HWY_NAMESPACE
+{
+namespace hn = hwy::HWY_NAMESPACE;
+
+// `lanes` channels side by side, one per lane (lanes is 1 or 2).
+template <class D>
+HWY_INLINE void runLoop (D d, const float* const* in, float* const* out, size_t lanes, size_t n, const float* drive,
+                         float lowpassCoeff, SmearMemory* memories)
+{
+    HWY_ALIGN float lane[hn::MaxLanes (D())] = {};
+    for (size_t c = 0; c < lanes; ++c)
+        lane[c] = memories[c].feedback;
+    auto feedback = hn::Load (d, lane);
+    for (size_t c = 0; c < lanes; ++c)
+        lane[c] = memories[c].lowpass;
+    auto lowpass = hn::Load (d, lane);
+
+    const auto coeff = hn::Set (d, lowpassCoeff);
+    const auto oneMinusCoeff = hn::Set (d, 1.0f - lowpassCoeff);
+    const auto feedbackShare = hn::Set (d, SmearMemory::kFeedback);
+    const auto outerScale = hn::Set (d, 2.0f / 3.0f);
+    const auto innerScale = hn::Set (d, 1.5f);
+
+    for (size_t i = 0; i < n; ++i)
+    {
+        for (size_t c = 0; c < lanes; ++c)
+            lane[c] = in[c][i];
+        const auto x = hn::Load (d, lane);
+        const auto k = hn::Set (d, drive[i]);
+
+        lowpass = hn::Add (hn::Mul (oneMinusCoeff, feedback), hn::Mul (coeff, lowpass));
+        const auto u = hn::Mul (k, hn::Add (x, hn::Mul (feedbackShare, lowpass)));
+        feedback = hn::Div (hn::Mul (outerScale, hn::Tanh (d, hn::Mul (innerScale, u))), k);
+
+        hn::Store (feedback, d, lane);
+        for (size_t c = 0; c < lanes; ++c)
+            out[c][i] = lane[c];
+    }
+
+    hn::Store (feedback, d, lane);
+    for (size_t c = 0; c < lanes; ++c)
+        memories[c].feedback = lane[c];
+    hn::Store (lowpass, d, lane);
+    for (size_t c = 0; c < lanes; ++c)
+        memories[c].lowpass = lane[c];
+}
+
+void SmearBlock (const float* const* in, float* const* out, int numChannels, size_t n, const float* drive,
+                 float lowpassCoeff, SmearMemory* memories)
+{
+    const hn::CappedTag<float, 2> pair;
+    if (numChannels >= 2 && hn::Lanes (pair) >= 2)
+    {
+        runLoop (pair, in, out, 2, n, drive, lowpassCoeff, memories);
+        return;
+    }
+
+    // One lane per channel: the same operations, so mono and stereo agree sample for sample.
+    const hn::CappedTag<float, 1> single;
+    for (int c = 0; c < numChannels && c < 2; ++c)
+        runLoop (single, in + c, out + c, 1, n, drive, lowpassCoeff, memories + c);
+}
+} // namespace HWY_NAMESPACE
+} // namespace dsp
+HWY_AFTER_NAMESPACE();
+
+#if HWY_ONCE
+namespace dsp
+{
+HWY_EXPORT (SmearBlock);
+
+void smearFeedbackBlock (const float* const* in, float* const* out, int numChannels, size_t n, const float* drive,
+                         float lowpassCoeff, SmearMemory* memories) noexcept
+{
+    HWY_DYNAMIC_DISPATCH (SmearBlock) (in, out, numChannels, n, drive, lowpassCoeff, memories);
+}
+} // namespace dsp
+#endif
