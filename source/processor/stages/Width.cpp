@@ -47,41 +47,68 @@ void DualCompProcessor::processWidth (juce::AudioBuffer<float>& buffer, dsp::Wid
     float sideGain = stage.sideGain;
     float makeup = stage.makeup;
     const bool widthGlides = stage.width.isGliding();
-    const bool filterSide = stage.hpfOn;
 
-    for (int i = 0; i < numSamples; ++i)
+    // The side filter runs over a chunk on its own, so its recursion is all the loop waits
+    // on; the matrix after it then streams.
+    constexpr int kChunk = 256;
+    float sides[kChunk];
+    for (int start = 0; start < numSamples; start += kChunk)
     {
-        frame.lift.step();
-        const float r = frame.enableRamp.getNextValue();
-        if (widthGlides)
+        const int n = std::min (kChunk, numSamples - start);
+        float* l = left + start;
+        float* rt = right + start;
+        for (int k = 0; k < n; ++k)
+            sides[k] = (l[k] - rt[k]) * 0.5f;
+        if (stage.hpfOn)
+            for (int k = 0; k < n; ++k)
+                sides[k] = stage.filterSide (sides[k]);
+
+        if (! widthGlides && ! listen && frame.isSettledIn())
         {
-            stage.setWidth (stage.width.next());
-            sideGain = stage.sideGain;
-            makeup = stage.makeup;
+            // The general mix below with m = 1, term for term.
+            for (int k = 0; k < n; ++k)
+            {
+                const float mid = (l[k] + rt[k]) * 0.5f;
+                const float dryL = l[k] * 0.0f;
+                const float dryR = rt[k] * 0.0f;
+                l[k] = (mid + sides[k] * sideGain) * makeup + dryL;
+                rt[k] = (mid - sides[k] * sideGain) * makeup + dryR;
+            }
+            for (int k = 0; k < n; ++k)
+                rings.push (l[k], rt[k]);
+            continue;
         }
 
-        const float l = left[i];
-        const float rt = right[i];
-        float side = (l - rt) * 0.5f;
-        if (filterSide)
-            side = stage.filterSide (side);
-        const float q = frame.lift.fraction();
-
-        if (listen)
+        for (int k = 0; k < n; ++k)
         {
-            // The processed side alone on both channels; bypass does not silence it.
-            left[i] = side * q + l * (1.0f - q);
-            right[i] = side * q + rt * (1.0f - q);
-        }
-        else
-        {
-            const float m = q * r;
-            const float mid = (l + rt) * 0.5f;
-            left[i] = (mid + side * sideGain) * makeup * m + l * (1.0f - m);
-            right[i] = (mid - side * sideGain) * makeup * m + rt * (1.0f - m);
-        }
+            frame.lift.step();
+            const float r = frame.enableRamp.getNextValue();
+            if (widthGlides)
+            {
+                stage.setWidth (stage.width.next());
+                sideGain = stage.sideGain;
+                makeup = stage.makeup;
+            }
 
-        rings.push (left[i], right[i]);
+            const float side = sides[k];
+            const float q = frame.lift.fraction();
+            if (listen)
+            {
+                // The processed side alone on both channels; bypass does not silence it.
+                const float dryL = l[k];
+                l[k] = side * q + dryL * (1.0f - q);
+                rt[k] = side * q + rt[k] * (1.0f - q);
+            }
+            else
+            {
+                const float m = q * r;
+                const float mid = (l[k] + rt[k]) * 0.5f;
+                const float dryL = l[k];
+                l[k] = (mid + side * sideGain) * makeup * m + dryL * (1.0f - m);
+                rt[k] = (mid - side * sideGain) * makeup * m + rt[k] * (1.0f - m);
+            }
+            rings.push (l[k], rt[k]);
+        }
     }
 
     rings.publish();
