@@ -269,12 +269,16 @@ void runStereoCompressorInBlocks (juce::AudioBuffer<float>& buffer, dsp::StageFr
         if (mode != StereoMode::linked && mode != StereoMode::midOnly && stereo)
             detectors.gainsFor (1, magnitudes[1], gains[1], n);
 
-        for (int k = 0; k < n; ++k)
-        {
-            frame.lift.step();
-            const float m = frame.lift.fraction() * frame.enableRamp.getNextValue();
-            applyGains (mode, left, right, start + k, gains[0][k], gains[1][k], wet, m);
-        }
+        if (frame.isSettledIn())
+            for (int k = 0; k < n; ++k)
+                applyGains (mode, left, right, start + k, gains[0][k], gains[1][k], wet, 1.0f);
+        else
+            for (int k = 0; k < n; ++k)
+            {
+                frame.lift.step();
+                const float m = frame.lift.fraction() * frame.enableRamp.getNextValue();
+                applyGains (mode, left, right, start + k, gains[0][k], gains[1][k], wet, m);
+            }
     }
 }
 } // namespace stages
