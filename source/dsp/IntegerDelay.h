@@ -41,7 +41,8 @@ struct IntegerDelay
 
         // Both indices wrap by comparison; delaySamples < length keeps the read behind the write.
         const int channelCount = std::min (numChannels, 2);
-        const int readStart = writeIndex >= delaySamples ? writeIndex - delaySamples : writeIndex - delaySamples + length;
+        const int readStart =
+            writeIndex >= delaySamples ? writeIndex - delaySamples : writeIndex - delaySamples + length;
         for (int ch = 0; ch < channelCount; ++ch)
         {
             float* line = lines[(size_t) ch].data();

@@ -75,14 +75,6 @@ public:
     void processPreWidth (juce::AudioBuffer<float>& buffer);
     void processPostWidth (juce::AudioBuffer<float>& buffer);
 
-    // The ring set one width stage writes; the two stages share one body.
-    struct WidthScope
-    {
-        dsp::ScopeRing<2>* rings = nullptr;
-    };
-    void processWidth (juce::AudioBuffer<float>& buffer, dsp::WidthStage& stage, dsp::StageFrame& frame, float width,
-                       float monoBelowHz, bool bypassed, bool listen, WidthScope scope);
-
     double getProcessingRate() const noexcept { return processingRate; }
     int getOversamplingLatency() const noexcept { return osLatency; }
 

@@ -49,7 +49,9 @@ TEST (TruePeakKernels, EveryDispatchTargetGivesThePlainLoopsResultBitForBit)
     for (auto& t : targets)
         t = std::abs (t) / 1.5f;
 
-    test::forEachDispatchTarget ([&] {
+    test::forEachDispatchTarget (
+        [&]
+        {
         for (const size_t n : { (size_t) 1, (size_t) 7, (size_t) 16, (size_t) 64, (size_t) 77, (size_t) 200 })
         {
             std::vector<float> peaks (n, 0.25f), expected (n, 0.25f);

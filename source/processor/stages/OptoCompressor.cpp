@@ -30,7 +30,8 @@ struct OptoDetectors
 
     void gainsFor (int detector, const float* magnitudes, float* gains, int n) noexcept
     {
-        const float deepest = cells[(size_t) detector].processBlock (magnitudes, makeupDb, thresholdDb, gains, scratch, n);
+        const float deepest =
+            cells[(size_t) detector].processBlock (magnitudes, makeupDb, thresholdDb, gains, scratch, n);
         meterDb = std::min (meterDb, deepest);
     }
 };
