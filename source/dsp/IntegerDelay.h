@@ -39,21 +39,27 @@ struct IntegerDelay
         if (delaySamples == 0)
             return;
 
+        // Both indices wrap by comparison; delaySamples < length keeps the read behind the write.
         const int channelCount = std::min (numChannels, 2);
-        int index = writeIndex;
-        for (int i = 0; i < numSamples; ++i)
+        const int readStart =
+            writeIndex >= delaySamples ? writeIndex - delaySamples : writeIndex - delaySamples + length;
+        for (int ch = 0; ch < channelCount; ++ch)
         {
-            const int readIndex = (index - delaySamples + length) % length;
-            for (int ch = 0; ch < channelCount; ++ch)
+            float* line = lines[(size_t) ch].data();
+            float* data = channels[ch];
+            int write = writeIndex;
+            int read = readStart;
+            for (int i = 0; i < numSamples; ++i)
             {
-                auto& line = lines[(size_t) ch];
-                line[(size_t) index] = channels[ch][i];
-                channels[ch][i] = line[(size_t) readIndex];
+                line[write] = data[i];
+                data[i] = line[read];
+                if (++write == length)
+                    write = 0;
+                if (++read == length)
+                    read = 0;
             }
-            if (++index == length)
-                index = 0;
         }
-        writeIndex = index;
+        writeIndex = (int) (((long long) writeIndex + numSamples) % length);
     }
 };
 } // namespace dsp

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "dsp/Decibels.h"
+#include "dsp/VectorMath.h"
 
 namespace dsp
 {
@@ -66,12 +67,46 @@ struct OptoCell
     // One sample of input magnitude v; returns the cell's linear gain including make-up.
     float process (float v, float thresholdDb, float makeupDb) noexcept
     {
+        followLevel (v);
+        return dbToGain (follow (gainToDb (std::max (level, kLevelFloor)), thresholdDb) + makeupDb);
+    }
+
+    // The same cell over a block: magnitudes v in, linear gains including make-up out.
+    // The two level conversions run over the whole block as vectors, within 1e-6
+    // relative of the C library's; everything in between is process() step for step.
+    // `scratch` holds n values; returns the deepest reduction of the block (0 or below).
+    float processBlock (const float* v, const float* makeupDb, float thresholdDb, float* gains, float* scratch,
+                        int n) noexcept
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            followLevel (v[i]);
+            scratch[i] = level;
+        }
+        vectorGainToDb (scratch, scratch, (size_t) n, kLevelFloor);
+
+        float deepest = 0.0f;
+        for (int i = 0; i < n; ++i)
+        {
+            gains[i] = follow (scratch[i], thresholdDb) + makeupDb[i];
+            deepest = std::min (deepest, gainReductionDb);
+        }
+        vectorDbToGain (gains, gains, (size_t) n);
+        return deepest;
+    }
+
+private:
+    void followLevel (float v) noexcept
+    {
         if (v > level)
             level = aAttackLevel * level + (1.0f - aAttackLevel) * v;
         else
             level = aReleaseLevel * level + (1.0f - aReleaseLevel) * v;
+    }
 
-        const float levelDb = gainToDb (std::max (level, kLevelFloor));
+    // The gain computer and both release paths for one level in dB; returns the reduction.
+    float follow (float levelDb, float thresholdDb) noexcept
+    {
         const float target = levelDb > thresholdDb ? (thresholdDb - levelDb) * kSlope : 0.0f;
 
         const float releaseTime = kSlowReleaseBase + memory;
@@ -98,8 +133,7 @@ struct OptoCell
         {
             memory = memory - kDischarge * memory;
         }
-
-        return dbToGain (gainReductionDb + makeupDb);
+        return gainReductionDb;
     }
 };
 } // namespace dsp

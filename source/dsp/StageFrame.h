@@ -34,6 +34,14 @@ struct StageFrame
 
     bool isFullyLifted() const noexcept { return lift.lifting && lift.position == 0; }
 
+    // Fully in circuit with no fade moving: nextMix() would return exactly 1 and change
+    // nothing, so a loop may leave it out.
+    bool isSettledIn() const noexcept
+    {
+        return ! lift.lifting && lift.position == lift.length && ! enableRamp.isSmoothing()
+               && enableRamp.getTargetValue() == 1.0f;
+    }
+
     // The entry rules every stage applies at the start of a call of numSamples samples.
     Entry enter (bool bypassed, bool listening, int numSamples) noexcept
     {

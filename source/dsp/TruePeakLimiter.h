@@ -2,9 +2,9 @@
 
 #include "dsp/ParameterRamp.h"
 #include "dsp/TruePeakKernel.h"
+#include "dsp/TruePeakKernels.h"
 
 #include <array>
-#include <cstdint>
 #include <vector>
 
 namespace dsp
@@ -43,26 +43,10 @@ private:
     static constexpr int kChunk = 64;
     static constexpr int kResumInterval = 4096;
 
-    // The deepest target gain of the last `window` samples, kept as a deque of the
-    // candidates that can still become the minimum: O(1) per sample on average.
-    struct SlidingMinimum
-    {
-        std::vector<float> values;
-        std::vector<std::uint32_t> times;
-        int mask = 0;
-        int head = 0;
-        int size = 0;
-        std::uint32_t window = 1;
-        std::uint32_t clock = 0;
-
-        void prepare (int windowLength);
-        void clear() noexcept { head = size = 0; }
-        float push (float value) noexcept;
-    };
-
     void resetGain() noexcept;
-    void storeHistory (const float* const* audio, int numChannels, int start, int length) noexcept;
-    void detectPeaks (const float* const* audio, int numChannels, int start, int length, float peaks[]) noexcept;
+    void takeChunk (const float* const* audio, int numChannels, int start, int length) noexcept;
+    void keepHistory (int numChannels, int length) noexcept;
+    void detectPeaks (int numChannels, int length, float peaks[]) noexcept;
     float followGain (const float* peaks, const float* thresholds, int length, float* gains) noexcept;
     void delayAndApply (float* const* audio, int numChannels, int start, int length, const float* gains) noexcept;
 
@@ -75,22 +59,22 @@ private:
     float releaseCoeff = 1.0f;
 
     // Taps by tap index then branch, so one history sample meets all eight branches at once.
-    alignas (32) float taps[kTruePeakTaps][kTruePeakPhases] {};
-    float tapPeaks[kTruePeakTaps] {}; // largest |tap| of each tap index over the branches
+    alignas (32) TruePeakTaps taps {};
     double tapMagnitudeBound = 1.0;   // largest sum of |taps| over the branches
     float peakThreshold = 1.0f;       // the chunk's lowest ceiling less the margin
     ParameterRamp ceiling;            // dB
 
     std::vector<float> delayLines[2];
-    // Each history holds its 24 samples twice, newest first from historyPosition, so the
-    // window is always contiguous.
-    alignas (32) float histories[2][2 * kTruePeakTaps] {};
-    SlidingMinimum slidingMin;
+    // Per channel, the 23 samples before the chunk, then the chunk, in time order.
+    static constexpr int kBefore = kTruePeakTaps - 1;
+    alignas (32) float inputLines[2][kBefore + kChunk] {};
+    // The target gains of the last minWindow - 1 samples, then the chunk's, in time order:
+    // the held gain of each chunk sample is the minimum of the minWindow values ending at it.
+    std::vector<float> targetLine;
     std::vector<float> averageRing;
     double averageSum = 2.0;
     float smoothedGain = 1.0f;
     int delayWriteIndex = 0;
-    int historyPosition = 0;
     int averageIndex = 0;
     int resumCounter = 0;
     bool wasOn = false;

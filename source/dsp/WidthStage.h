@@ -5,6 +5,10 @@
 
 #include "dsp/Biquad.h"
 #include "dsp/ParameterRamp.h"
+#include "dsp/ScopeRing.h"
+#include "dsp/StageFrame.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
 
 namespace dsp
 {
@@ -78,6 +82,18 @@ struct WidthStage
             section2.setHighPass (monoBelowHz, rate, kSection2Q);
         }
     }
+
+    // One call's controls.
+    struct Call
+    {
+        float width = 0.0f; // -100 … 100
+        float monoBelowHz = 0.0f;
+        bool bypassed = false;
+        bool listen = false; // the filtered side alone
+    };
+
+    // The stage on a working buffer inside its frame; the imager's ring sees what leaves.
+    void process (juce::AudioBuffer<float>& buffer, StageFrame& frame, const Call& call, ScopeRing<2>& scope) noexcept;
 
     float filterSide (float side) noexcept
     {

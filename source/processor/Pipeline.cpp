@@ -104,5 +104,5 @@ void DualCompProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mi
     const bool limiterOn = isOn (raw.limitOn);
     const float smallestGain = limiter.process (buffer.getArrayOfWritePointers(), std::min (c, limiterChannels),
                                                 numSamples, limiterOn, valueOf (raw.limitCeil));
-    limiterGrMeter.exchange (limiterOn ? 8.685889f * std::log (std::max (0.0001f, smallestGain)) : 0.0f);
+    limiterGrMeter.exchange (limiterOn ? dsp::gainToDb (std::max (0.0001f, smallestGain)) : 0.0f);
 }

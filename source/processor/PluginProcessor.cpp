@@ -6,10 +6,9 @@
 
 namespace
 {
-std::unique_ptr<juce::dsp::Oversampling<float>> makeOversampler (int factorExponent)
+std::unique_ptr<dsp::HalfBandOversampler> makeOversampler (int factorExponent)
 {
-    using OS = juce::dsp::Oversampling<float>;
-    return std::make_unique<OS> (2, (size_t) factorExponent, OS::filterHalfBandFIREquiripple, true, false);
+    return std::make_unique<dsp::HalfBandOversampler> (2, (size_t) factorExponent);
 }
 
 bool isMonoOrStereo (const juce::AudioChannelSet& set)

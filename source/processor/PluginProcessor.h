@@ -9,6 +9,7 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include "assets/EmbeddedAssetStore.h"
+#include "dsp/HalfBandOversampler.h"
 #include "dsp/IntegerDelay.h"
 #include "dsp/OversamplingHandover.h"
 #include "dsp/ParameterRamp.h"
@@ -74,14 +75,6 @@ public:
     void processPreWidth (juce::AudioBuffer<float>& buffer);
     void processPostWidth (juce::AudioBuffer<float>& buffer);
 
-    // The ring set one width stage writes; the two stages share one body.
-    struct WidthScope
-    {
-        dsp::ScopeRing<2>* rings = nullptr;
-    };
-    void processWidth (juce::AudioBuffer<float>& buffer, dsp::WidthStage& stage, dsp::StageFrame& frame, float width,
-                       float monoBelowHz, bool bypassed, bool listen, WidthScope scope);
-
     double getProcessingRate() const noexcept { return processingRate; }
     int getOversamplingLatency() const noexcept { return osLatency; }
 
@@ -125,7 +118,7 @@ private:
     void measureInputAndCopyDry (juce::AudioBuffer<float>& working);
     void finishOutputSection (juce::AudioBuffer<float>& working);
 
-    using Oversampler = juce::dsp::Oversampling<float>;
+    using Oversampler = dsp::HalfBandOversampler;
 
     RawParameters raw;
     std::atomic<int> currentPresetIndex { 0 };

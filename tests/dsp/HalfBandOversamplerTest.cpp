@@ -11,6 +11,7 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include "dsp/HalfBandOversampler.h"
+#include "support/DispatchTargets.h"
 
 namespace
 {
@@ -175,31 +176,13 @@ void playCase (const Case& c)
     }
 }
 
-// Every instruction set the kernels were built for and this CPU runs, the baseline first.
-std::vector<int64_t> dispatchTargets()
-{
-    auto targets = hwy::SupportedAndGeneratedTargets();
-    std::reverse (targets.begin(), targets.end());
-    return targets;
-}
-
 class HalfBandOversamplerMatchesFramework : public testing::TestWithParam<Case>
 {
 };
 
 TEST_P (HalfBandOversamplerMatchesFramework, BitForBitOnEveryDispatchTarget)
 {
-    const auto targets = dispatchTargets();
-    ASSERT_FALSE (targets.empty());
-    for (const auto target : targets)
-    {
-        SCOPED_TRACE (hwy::TargetName (target));
-        hwy::SetSupportedTargetsForTest (target);
-        playCase (GetParam());
-        if (HasFailure())
-            break;
-    }
-    hwy::SetSupportedTargetsForTest (0);
+    test::forEachDispatchTarget ([&] { playCase (GetParam()); });
 }
 
 INSTANTIATE_TEST_SUITE_P (

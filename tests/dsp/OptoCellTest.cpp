@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <random>
 #include <vector>
 
 #include "dsp/OptoCell.h"
@@ -148,4 +150,49 @@ TEST (OptoCell, MakeUpAddsToTheGainOnly)
         ASSERT_NEAR (gb / ga, std::pow (10.0f, 12.0f / 20.0f), 1e-4f);
     }
     EXPECT_EQ (a.gainReductionDb, b.gainReductionDb);
+}
+
+// The block form replaces the C library's log and exp with vector ones and nothing else.
+// On noise bursts from -60 to +12 dBFS, heavy enough to charge the memory and release
+// through silence, in chunks of any length, every gain stays within 2e-6 relative
+// (-114 dB) of the per-sample form's: two conversions in series, each within 1e-6, the
+// log's error reaching the gain through the 3:1 slope (1.03e-6 measured at -40 dB).
+TEST (OptoCell, BlockFormFollowsThePerSampleFormWithin2e6Relative)
+{
+    std::mt19937 random (21);
+    std::uniform_real_distribution<float> noise (-1.0f, 1.0f);
+    const int total = samples (4.0);
+    std::vector<float> magnitudes ((size_t) total), makeup ((size_t) total);
+    for (int i = 0; i < total; ++i)
+    {
+        const double t = (double) i / kRate;
+        const double db = std::fmod (t, 1.0) < 0.7 ? -60.0 + 72.0 * std::fmod (t * 1.3, 1.0) : -200.0;
+        magnitudes[(size_t) i] = (float) std::pow (10.0, db / 20.0) * std::abs (noise (random));
+        makeup[(size_t) i] = (float) (6.0 * std::sin (t));
+    }
+
+    for (const float thresholdDb : { -40.0f, -12.0f, 0.0f })
+    {
+        SCOPED_TRACE (thresholdDb);
+        dsp::OptoCell plain, block;
+        plain.setRate (kRate);
+        block.setRate (kRate);
+        std::vector<float> gains ((size_t) total), scratch (256);
+        const int chunks[] { 1, 7, 256, 100, 33 };
+        float worst = 0.0f;
+        for (int start = 0, c = 0; start < total; ++c)
+        {
+            const int n = std::min (chunks[c % 5], total - start);
+            block.processBlock (magnitudes.data() + start, makeup.data() + start, thresholdDb, gains.data() + start,
+                                scratch.data(), n);
+            for (int i = start; i < start + n; ++i)
+            {
+                const float want = plain.process (magnitudes[(size_t) i], thresholdDb, makeup[(size_t) i]);
+                worst = std::max (worst, std::abs (gains[(size_t) i] - want) / want);
+            }
+            start += n;
+        }
+        EXPECT_LE (worst, 2e-6f);
+        EXPECT_NEAR (block.memory, plain.memory, 1e-5f);
+    }
 }

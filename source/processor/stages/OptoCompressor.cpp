@@ -8,33 +8,32 @@ namespace
 // "Peak Reduction" lowers the threshold from 0 dBFS at 0 to −40 dBFS at 100.
 constexpr float kThresholdAtFullPeak = -40.0f;
 
-// The two cells as the shared stereo body sees them; keeps the deepest reduction of the
-// call for the meter.
+// The two cells as the shared stereo body sees them, a chunk at a time; keeps the deepest
+// reduction of the call for the meter.
 struct OptoDetectors
 {
     std::array<dsp::OptoCell, 2>& cells;
     float thresholdDb;
     dsp::ParameterRamp& makeupRamp;
-    float makeupDb = makeupRamp.getTarget();
-    bool makeupGlides = makeupRamp.isGliding();
     float meterDb = 0.0f;
+    float makeupDb[stages::kDetectorChunk];
+    float scratch[stages::kDetectorChunk];
 
-    void beginSample() noexcept
+    void beginChunk (int n) noexcept
     {
-        if (makeupGlides)
-            makeupDb = makeupRamp.next();
+        if (makeupRamp.isGliding())
+            for (int i = 0; i < n; ++i)
+                makeupDb[i] = makeupRamp.next();
+        else
+            std::fill_n (makeupDb, n, makeupRamp.getTarget());
     }
 
-    float gainFor (int detector, float magnitude) noexcept
+    void gainsFor (int detector, const float* magnitudes, float* gains, int n) noexcept
     {
-        auto& cell = cells[(size_t) detector];
-        const float gain = cell.process (magnitude, thresholdDb, makeupDb);
-        meterDb = std::min (meterDb, cell.gainReductionDb);
-        return gain;
+        const float deepest =
+            cells[(size_t) detector].processBlock (magnitudes, makeupDb, thresholdDb, gains, scratch, n);
+        meterDb = std::min (meterDb, deepest);
     }
-
-    // An unused cell keeps its state until a mode uses it again.
-    void rest (int) noexcept {}
 };
 } // namespace
 
@@ -59,7 +58,7 @@ void DualCompProcessor::processOptoCompressor (juce::AudioBuffer<float>& buffer)
                                         listening, 1.0f, 1.0f };
     const auto source = stages::detectorSource (buffer, isOn (raw.optoScExt), keyChannels, keyChannelCount, keyOffset);
 
-    stages::runStereoCompressor (buffer, frame, source, opto.sidechainFilters, call, detectors);
+    stages::runStereoCompressorInBlocks (buffer, frame, source, opto.sidechainFilters, call, detectors);
 
     for (auto& cell : opto.cells)
         cell.clearIfNotFinite();

@@ -87,6 +87,50 @@ inline std::pair<float, float> listenPair (StereoMode mode, float e0, float e1) 
     return { e0, e1 };
 }
 
+// The filtered detector inputs of sample i: left/right, or mid/side when the mode splits.
+inline std::pair<float, float> detectorInputs (const DetectorSource& source, int i, float gain, StereoMode mode,
+                                               SidechainFilters& filters) noexcept
+{
+    float d0 = gain * source.first[i];
+    float d1 = source.second != nullptr ? gain * source.second[i] : 0.0f;
+    if (mode != StereoMode::linked)
+    {
+        const float mid = (d0 + d1) / 2.0f;
+        const float side = (d0 - d1) / 2.0f;
+        d0 = mid;
+        d1 = side;
+    }
+    const float e0 = (float) filters[0].process (d0);
+    const float e1 = source.second != nullptr ? (float) filters[1].process (d1) : 0.0f;
+    return { e0, e1 };
+}
+
+// The louder detector input, as the linked detector hears it.
+inline float linkedMagnitude (float e0, float e1, bool stereo) noexcept
+{
+    return stereo ? std::max (std::abs (e0), std::abs (e1)) : std::abs (e0);
+}
+
+// Sample i with the detectors' gains g0 (linked or mid) and g1 (side) and the wet gain,
+// mixed back by m.
+inline void applyGains (StereoMode mode, float* left, float* right, int i, float g0, float g1, float wet,
+                        float m) noexcept
+{
+    if (mode == StereoMode::linked)
+    {
+        left[i] = left[i] * g0 * wet * m + left[i] * (1.0f - m);
+        if (right != nullptr)
+            right[i] = right[i] * g0 * wet * m + right[i] * (1.0f - m);
+        return;
+    }
+    const float mid = (left[i] + right[i]) / 2.0f;
+    const float side = (left[i] - right[i]) / 2.0f;
+    const float midOut = mode == StereoMode::sideOnly ? mid : mid * g0 * wet;
+    const float sideOut = mode == StereoMode::midOnly ? side : side * g1 * wet;
+    left[i] = (midOut + sideOut) * m + left[i] * (1.0f - m);
+    right[i] = (midOut - sideOut) * m + right[i] * (1.0f - m);
+}
+
 // Settings of one call of a stereo compressor.
 struct CompressorCall
 {
@@ -134,18 +178,7 @@ void runStereoCompressor (juce::AudioBuffer<float>& buffer, dsp::StageFrame& fra
             wet = dsp::dbToGain (call.outputGainDb->next()) * t;
         }
 
-        float d0 = t * source.first[i];
-        float d1 = source.second != nullptr ? t * source.second[i] : 0.0f;
-        if (mode != StereoMode::linked)
-        {
-            const float mid = (d0 + d1) / 2.0f;
-            const float side = (d0 - d1) / 2.0f;
-            d0 = mid;
-            d1 = side;
-        }
-
-        const float e0 = (float) filters[0].process (d0);
-        const float e1 = source.second != nullptr ? (float) filters[1].process (d1) : 0.0f;
+        const auto [e0, e1] = detectorInputs (source, i, t, mode, filters);
         const float q = frame.lift.fraction();
 
         if (call.listening)
@@ -160,12 +193,8 @@ void runStereoCompressor (juce::AudioBuffer<float>& buffer, dsp::StageFrame& fra
 
         if (mode == StereoMode::linked)
         {
-            const float v = right != nullptr ? std::max (std::abs (e0), std::abs (e1)) : std::abs (e0);
-            const float g = detectors.gainFor (0, v);
-            const float m = q * frame.enableRamp.getNextValue();
-            left[i] = left[i] * g * wet * m + left[i] * (1.0f - m);
-            if (right != nullptr)
-                right[i] = right[i] * g * wet * m + right[i] * (1.0f - m);
+            const float g = detectors.gainFor (0, linkedMagnitude (e0, e1, right != nullptr));
+            applyGains (mode, left, right, i, g, 1.0f, wet, q * frame.enableRamp.getNextValue());
             continue;
         }
 
@@ -180,13 +209,76 @@ void runStereoCompressor (juce::AudioBuffer<float>& buffer, dsp::StageFrame& fra
         else
             gs = detectors.gainFor (1, std::abs (e1));
 
-        const float m = q * frame.enableRamp.getNextValue();
-        const float mid = (left[i] + right[i]) / 2.0f;
-        const float side = (left[i] - right[i]) / 2.0f;
-        const float midOut = mode == StereoMode::sideOnly ? mid : mid * gm * wet;
-        const float sideOut = mode == StereoMode::midOnly ? side : side * gs * wet;
-        left[i] = (midOut + sideOut) * m + left[i] * (1.0f - m);
-        right[i] = (midOut - sideOut) * m + right[i] * (1.0f - m);
+        applyGains (mode, left, right, i, gm, gs, wet, q * frame.enableRamp.getNextValue());
+    }
+}
+
+// The longest run of samples a block detector is handed at once.
+inline constexpr int kDetectorChunk = 256;
+
+// The same body for detectors that work a block at a time (feed-forward ones, whose input
+// does not depend on their output). `Detectors` provides
+//   void beginChunk (int n): once per chunk of n samples, listening or not;
+//   void gainsFor (int detector, const float* magnitudes, float* gains, int n): steps
+//       detector 0 (linked or mid) or 1 (side) over the chunk's n magnitudes.
+// Fixed-size chunks keep the scratch on the stack. Listening runs per sample.
+template <typename Detectors>
+void runStereoCompressorInBlocks (juce::AudioBuffer<float>& buffer, dsp::StageFrame& frame,
+                                  const DetectorSource& source, SidechainFilters& filters, const CompressorCall& call,
+                                  Detectors& detectors) noexcept
+{
+    constexpr int kChunk = kDetectorChunk;
+    const int numSamples = buffer.getNumSamples();
+    float* left = buffer.getWritePointer (0);
+    float* right = buffer.getNumChannels() > 1 ? buffer.getWritePointer (1) : nullptr;
+    const StereoMode mode = call.mode;
+    const bool stereo = source.second != nullptr;
+    const float wet = call.wetGain;
+
+    float magnitudes[2][kChunk];
+    float gains[2][kChunk];
+    for (int start = 0; start < numSamples; start += kChunk)
+    {
+        const int n = std::min (kChunk, numSamples - start);
+        detectors.beginChunk (n);
+        for (int k = 0; k < n; ++k)
+        {
+            const auto [e0, e1] = detectorInputs (source, start + k, call.inputGain, mode, filters);
+            if (call.listening)
+            {
+                frame.lift.step();
+                const float q = frame.lift.fraction();
+                const auto [l0, l1] = listenPair (mode, e0, e1);
+                left[start + k] = l0 / call.inputGain * q + left[start + k] * (1.0f - q);
+                if (right != nullptr)
+                    right[start + k] = l1 / call.inputGain * q + right[start + k] * (1.0f - q);
+                frame.enableRamp.getNextValue(); // the ramp keeps time while listening
+                continue;
+            }
+            magnitudes[0][k] = mode == StereoMode::linked ? linkedMagnitude (e0, e1, right != nullptr) : std::abs (e0);
+            magnitudes[1][k] = std::abs (e1);
+        }
+        if (call.listening)
+            continue;
+
+        std::fill_n (gains[1], n, 1.0f);
+        if (mode != StereoMode::sideOnly)
+            detectors.gainsFor (0, magnitudes[0], gains[0], n);
+        else
+            std::fill_n (gains[0], n, 1.0f);
+        if (mode != StereoMode::linked && mode != StereoMode::midOnly && stereo)
+            detectors.gainsFor (1, magnitudes[1], gains[1], n);
+
+        if (frame.isSettledIn())
+            for (int k = 0; k < n; ++k)
+                applyGains (mode, left, right, start + k, gains[0][k], gains[1][k], wet, 1.0f);
+        else
+            for (int k = 0; k < n; ++k)
+            {
+                frame.lift.step();
+                const float m = frame.lift.fraction() * frame.enableRamp.getNextValue();
+                applyGains (mode, left, right, start + k, gains[0][k], gains[1][k], wet, m);
+            }
     }
 }
 } // namespace stages
