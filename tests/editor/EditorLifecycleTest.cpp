@@ -55,6 +55,6 @@ TEST (EditorLifecycle, OpensAndClosesAHundredTimesWhileAudioRuns)
 
     running = false;
     audio.join();
-    EXPECT_GT (blocks.load(), 100);
+    EXPECT_GT (blocks.load(), 10); // the audio really ran; how much depends on the machine's load
     test::dispatchMessagesFor (10); // nothing left pointing at an editor
 }

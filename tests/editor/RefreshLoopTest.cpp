@@ -203,7 +203,9 @@ TEST (RefreshLoop, DisplaysDrawWhileAudioPlaysAndFadeToDarkAfter)
         test::ScopedAllocationCounter counter;
         rig.frames (60, 60.0, 0.7f);
         if (test::allocationCountingAvailable())
+        {
             EXPECT_EQ (counter.count().allocations, 0u) << "a display frame allocated";
+        }
     }
     // Scope frames are every second frame at 60 Hz; every one of them repaints while lit.
     EXPECT_EQ (repaints.scope - playing.scope, 30);

@@ -12,6 +12,12 @@ constexpr float kThresholdAtFullPeak = -40.0f;
 // reduction of the call for the meter.
 struct OptoDetectors
 {
+    // The chunk buffers are filled before they are read; nothing to clear per call.
+    OptoDetectors (std::array<dsp::OptoCell, 2>& c, float threshold, dsp::ParameterRamp& makeup) noexcept
+        : cells (c), thresholdDb (threshold), makeupRamp (makeup)
+    {
+    }
+
     std::array<dsp::OptoCell, 2>& cells;
     float thresholdDb;
     dsp::ParameterRamp& makeupRamp;
