@@ -29,7 +29,7 @@ struct SaturationState
         float dcY1 = 0.0f;
 
         // One sample through the first-order antiderivative curve and the DC blocker.
-        float process (float x, float k, bool symmetric, float comp, float dcCoeff) noexcept
+        float process (float x, float k, bool symmetric, float comp, float blockerCoeff) noexcept
         {
             // A new drive or curve re-bases the previous argument, so the quotient never
             // spans two different gains (that would click).
@@ -57,7 +57,7 @@ struct SaturationState
             prevArg = arg;
             prevAntiderivative = antiderivative;
 
-            const float y = dcCoeff * dcY1 + (s - dcX1);
+            const float y = blockerCoeff * dcY1 + (s - dcX1);
             dcX1 = s;
             dcY1 = y;
             return y;
