@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <vector>
 
 #include "assets/AssetStore.h"
 #include "assets/EmbeddedResources.h"
@@ -293,11 +294,19 @@ TEST (DragPanel, LedIsBoundToTheBypassParameter)
 
     // An unknown parameter leaves the LED unattached; clicking it changes no parameter.
     Module loose (dragid::opto, "OPTO COMP", p.parameters, s.styles, "NO_SUCH_BYPASS", assets, "opto");
-    const auto before = p.parameters.state.createCopy();
+    // The parameters themselves, not the tree: the tree catches up with the automation above
+    // on the framework's own timer, whenever that fires.
+    const auto valuesOf = [&p] {
+        std::vector<float> values;
+        for (auto* parameter : p.getParameters())
+            values.push_back (parameter->getValue());
+        return values;
+    };
+    const auto before = valuesOf();
     loose.getBypassLed().triggerClick();
     test::dispatchMessagesFor (20);
     EXPECT_TRUE (loose.getBypassLed().getToggleState());
-    EXPECT_TRUE (p.parameters.state.isEquivalentTo (before));
+    EXPECT_EQ (valuesOf(), before);
 }
 
 TEST (DragPanel, SetupRoutinesGiveControlsTheModulesLookAndLegendColour)
