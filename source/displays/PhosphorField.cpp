@@ -19,6 +19,7 @@ void PhosphorField::add (int column, int row, float energy) noexcept
     auto& cell = cells[(size_t) (row * width + column)];
     cell = std::min (cell + energy, kMaxCellEnergy);
     peak = std::max (peak, cell);
+    lit.include (column, row);
 }
 
 void PhosphorField::deposit (float x, float y, float energy) noexcept
@@ -57,13 +58,29 @@ void PhosphorField::fade (float dt) noexcept
         return;
     }
 
-    for (auto& cell : cells)
-        cell *= f;
+    // Only the lit cells can hold energy; the rectangle shrinks to the cells that keep some.
+    CellRect stillLit;
+    for (int row = lit.top; row <= lit.bottom; ++row)
+    {
+        float* line = cells.data() + (size_t) row * (size_t) width;
+        for (int column = lit.left; column <= lit.right; ++column)
+        {
+            auto& cell = line[column];
+            cell *= f;
+            if (cell < kNegligibleEnergy)
+                cell = 0.0f;
+            else
+                stillLit.include (column, row);
+        }
+    }
+    lit = stillLit;
 }
 
 void PhosphorField::clear() noexcept
 {
-    std::fill (cells.begin(), cells.end(), 0.0f);
+    for (int row = lit.top; row <= lit.bottom; ++row)
+        std::fill_n (cells.data() + (size_t) row * (size_t) width + (size_t) lit.left, lit.right - lit.left + 1, 0.0f);
     peak = 0.0f;
+    lit = {};
 }
 } // namespace ui

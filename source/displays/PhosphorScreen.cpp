@@ -50,7 +50,8 @@ PhosphorScreen::PhosphorScreen (bool isDualScreen)
       blurredPrimary (kCells, 0.0f),
       blurredSecondary (isDualScreen ? kCells : 0, 0.0f),
       blurRows (kCells, 0.0f),
-      columnSums ((size_t) kWidth, 0.0)
+      columnSums ((size_t) kWidth, 0.0),
+      zeroRow ((size_t) kWidth, 0.0f)
 {
     ToneLut::get();
 }
@@ -68,56 +69,83 @@ bool PhosphorScreen::isActive (const PhosphorField& field) const noexcept
     return field.isVisible() && field.getWidth() == kWidth && field.getHeight() == kHeight;
 }
 
-void PhosphorScreen::clearImage() noexcept
+void PhosphorScreen::clearPixels (CellRect area) noexcept
 {
-    juce::Image::BitmapData pixels (image, juce::Image::BitmapData::writeOnly);
-    for (int y = 0; y < pixels.height; ++y)
-        std::memset (pixels.getLinePointer (y), 0, (size_t) (pixels.width * pixels.pixelStride));
+    if (area.isEmpty())
+        return;
+    juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readWrite);
+    const auto bytes = (size_t) ((area.right - area.left + 1) * pixels.pixelStride);
+    for (int y = area.top; y <= area.bottom; ++y)
+        std::memset (pixels.getLinePointer (y) + area.left * pixels.pixelStride, 0, bytes);
 }
 
 void PhosphorScreen::boxBlur (const float* source, float* destination) noexcept
 {
+    blurRegion (source, destination, CellRect::whole (kWidth, kHeight));
+}
+
+CellRect PhosphorScreen::blurRegion (const float* source, float* destination, CellRect lit) noexcept
+{
     constexpr int r = kBlurRadius;
     constexpr double norm = 1.0 / (2 * r + 1);
+    const auto out = lit.expanded (r, kWidth, kHeight);
+    if (out.isEmpty())
+        return out;
 
-    // Horizontal pass into the row scratch, edges replicated.
-    for (int row = 0; row < kHeight; ++row)
+    // Horizontal pass into the row scratch, edges replicated. Only the lit rows hold
+    // anything, and a running sum over zeros stays exactly zero, so starting it where the
+    // output can first be non-zero gives the same sums as starting at the left edge.
+    for (int row = lit.top; row <= lit.bottom; ++row)
     {
         const float* in = source + row * kWidth;
-        float* out = blurRows.data() + row * kWidth;
+        float* o = blurRows.data() + row * kWidth;
 
         double sum = 0.0;
         for (int t = -r; t <= r; ++t)
-            sum += in[std::clamp (t, 0, kWidth - 1)];
+            sum += in[std::clamp (out.left + t, 0, kWidth - 1)];
 
-        for (int j = 0; j < kWidth; ++j)
+        for (int j = out.left; j <= out.right; ++j)
         {
-            out[j] = (float) (sum * norm);
+            o[j] = (float) (sum * norm);
             sum += (double) in[std::min (j + r + 1, kWidth - 1)] - (double) in[std::max (j - r, 0)];
         }
     }
 
-    // Vertical pass with running column sums, written to the destination.
-    const float* rows = blurRows.data();
-    std::fill (columnSums.begin(), columnSums.end(), 0.0);
+    // Vertical pass with running column sums, written to the destination; rows outside
+    // the lit ones read as zero.
+    const auto rowOf = [&] (int row) {
+        return lit.containsRow (row) ? blurRows.data() + row * kWidth : zeroRow.data();
+    };
+    double* sums = columnSums.data();
+    std::fill (sums + out.left, sums + out.right + 1, 0.0);
     for (int t = -r; t <= r; ++t)
     {
-        const float* line = rows + std::clamp (t, 0, kHeight - 1) * kWidth;
-        for (int j = 0; j < kWidth; ++j)
-            columnSums[(size_t) j] += line[j];
+        const float* line = rowOf (std::clamp (out.top + t, 0, kHeight - 1));
+        for (int j = out.left; j <= out.right; ++j)
+            sums[j] += line[j];
     }
 
-    for (int i = 0; i < kHeight; ++i)
+    for (int i = out.top; i <= out.bottom; ++i)
     {
-        float* out = destination + i * kWidth;
-        for (int j = 0; j < kWidth; ++j)
-            out[j] = (float) (columnSums[(size_t) j] * norm);
+        float* o = destination + i * kWidth;
+        for (int j = out.left; j <= out.right; ++j)
+            o[j] = (float) (sums[j] * norm);
 
-        const float* entering = rows + std::min (i + r + 1, kHeight - 1) * kWidth;
-        const float* leaving = rows + std::max (i - r, 0) * kWidth;
-        for (int j = 0; j < kWidth; ++j)
-            columnSums[(size_t) j] += (double) entering[j] - (double) leaving[j];
+        const float* entering = rowOf (std::min (i + r + 1, kHeight - 1));
+        const float* leaving = rowOf (std::max (i - r, 0));
+        for (int j = out.left; j <= out.right; ++j)
+            sums[j] += (double) entering[j] - (double) leaving[j];
     }
+    return out;
+}
+
+void PhosphorScreen::blurTwice (const PhosphorField& field, std::vector<float>& blurred, CellRect& blurredCells) noexcept
+{
+    for (int row = blurredCells.top; row <= blurredCells.bottom; ++row)
+        std::fill_n (blurred.data() + row * kWidth + blurredCells.left, blurredCells.right - blurredCells.left + 1, 0.0f);
+
+    const auto once = blurRegion (field.data(), blurred.data(), field.getLitCells());
+    blurredCells = blurRegion (blurred.data(), blurred.data(), once);
 }
 
 void PhosphorScreen::render() noexcept
@@ -130,7 +158,8 @@ void PhosphorScreen::render() noexcept
     if (! first && ! second)
     {
         if (content)
-            clearImage();
+            clearPixels (drawnPixels);
+        drawnPixels = {};
         content = false;
         return;
     }
@@ -138,28 +167,37 @@ void PhosphorScreen::render() noexcept
     ++renderCount;
     content = true;
 
+    // The twice-blurred rectangle holds the raw one, so it bounds everything lit.
+    CellRect area;
     if (first)
     {
-        boxBlur (primary.data(), blurredPrimary.data());
-        boxBlur (blurredPrimary.data(), blurredPrimary.data());
+        blurTwice (primary, blurredPrimary, blurredPrimaryCells);
+        area = area.unitedWith (blurredPrimaryCells);
     }
     if (second)
     {
-        boxBlur (secondary.data(), blurredSecondary.data());
-        boxBlur (blurredSecondary.data(), blurredSecondary.data());
+        blurTwice (secondary, blurredSecondary, blurredSecondaryCells);
+        area = area.unitedWith (blurredSecondaryCells);
     }
 
+    clearPixels (drawnPixels);
+    toneMap (first, second, area);
+    drawnPixels = area;
+}
+
+void PhosphorScreen::toneMap (bool first, bool second, CellRect area) noexcept
+{
     const auto& lut = ToneLut::get();
     constexpr float threshold = kTransparentEnergy;
 
-    juce::Image::BitmapData pixels (image, juce::Image::BitmapData::writeOnly);
+    juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readWrite);
 
-    for (int y = 0; y < kHeight; ++y)
+    for (int y = area.top; y <= area.bottom; ++y)
     {
         auto* line = pixels.getLinePointer (y);
         const int base = y * kWidth;
 
-        for (int x = 0; x < kWidth; ++x)
+        for (int x = area.left; x <= area.right; ++x)
         {
             const int k = base + x;
             const float e1 = first ? primary.data()[k] : 0.0f;

@@ -64,7 +64,13 @@ public:
 
 private:
     bool isActive (const PhosphorField& field) const noexcept;
-    void clearImage() noexcept;
+    // Blurs the cells of source inside lit (zero everywhere else) and writes the part of
+    // destination that can be non-zero, which it returns.
+    CellRect blurRegion (const float* source, float* destination, CellRect lit) noexcept;
+    // Blurs a field twice into its blurred buffer, clearing what the last render left there.
+    void blurTwice (const PhosphorField& field, std::vector<float>& blurred, CellRect& blurredCells) noexcept;
+    void clearPixels (CellRect area) noexcept;
+    void toneMap (bool first, bool second, CellRect area) noexcept;
 
     bool dual;
     juce::Image image;
@@ -73,6 +79,9 @@ private:
     std::vector<float> blurRows;
     // Running sums in double, so a hot cell leaves no rounding residue behind it.
     std::vector<double> columnSums;
+    std::vector<float> zeroRow;
+    // Where each blurred buffer and the image can be non-zero.
+    CellRect blurredPrimaryCells, blurredSecondaryCells, drawnPixels;
     bool content = false;
     int renderCount = 0;
 
