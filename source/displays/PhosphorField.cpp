@@ -63,15 +63,24 @@ void PhosphorField::fade (float dt) noexcept
     for (int row = lit.top; row <= lit.bottom; ++row)
     {
         float* line = cells.data() + (size_t) row * (size_t) width;
+        int kept = 0; // a count rather than a maximum, so the loop vectorises
         for (int column = lit.left; column <= lit.right; ++column)
         {
-            auto& cell = line[column];
-            cell *= f;
-            if (cell < kNegligibleEnergy)
-                cell = 0.0f;
-            else
-                stillLit.include (column, row);
+            const float faded = line[column] * f;
+            const bool keep = faded >= kNegligibleEnergy;
+            line[column] = keep ? faded : 0.0f;
+            kept += keep ? 1 : 0;
         }
+        if (kept == 0)
+            continue;
+
+        int first = lit.left, last = lit.right;
+        while (line[first] == 0.0f)
+            ++first;
+        while (line[last] == 0.0f)
+            --last;
+        stillLit.include (first, row);
+        stillLit.include (last, row);
     }
     lit = stillLit;
 }

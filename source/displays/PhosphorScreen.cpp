@@ -51,7 +51,8 @@ PhosphorScreen::PhosphorScreen (bool isDualScreen)
       blurredSecondary (isDualScreen ? kCells : 0, 0.0f),
       blurRows (kCells, 0.0f),
       columnSums ((size_t) kWidth, 0.0),
-      zeroRow ((size_t) kWidth, 0.0f)
+      zeroRow ((size_t) kWidth, 0.0f),
+      toneRows ((size_t) (4 * kWidth), 0)
 {
     ToneLut::get();
 }
@@ -185,39 +186,62 @@ void PhosphorScreen::render() noexcept
     drawnPixels = area;
 }
 
+void PhosphorScreen::toneIndices (const float* energies, int* indices, int count) noexcept
+{
+    // ToneLut::indexFor, written so that the loop vectorises: the same operations in the
+    // same order, with NaN and non-positive energies sent to zero first.
+    constexpr float top = (float) (ToneLut::kSize - 1);
+    for (int i = 0; i < count; ++i)
+    {
+        const float clamped = std::min (std::max (0.0f, energies[i]), ToneLut::kMaxEnergy);
+        const int index = (int) (std::sqrt (clamped / ToneLut::kMaxEnergy) * top + 0.5f);
+        indices[i] = std::min (ToneLut::kSize - 1, index);
+    }
+}
+
 void PhosphorScreen::toneMap (bool first, bool second, CellRect area) noexcept
 {
     const auto& lut = ToneLut::get();
     constexpr float threshold = kTransparentEnergy;
+    const int span = area.right - area.left + 1;
+    int* i1Row = toneRows.data();
+    int* j1Row = i1Row + kWidth;
+    int* i2Row = j1Row + kWidth;
+    int* j2Row = i2Row + kWidth;
 
     juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readWrite);
 
     for (int y = area.top; y <= area.bottom; ++y)
     {
-        auto* line = pixels.getLinePointer (y);
-        const int base = y * kWidth;
-
-        for (int x = area.left; x <= area.right; ++x)
+        const int base = y * kWidth + area.left;
+        // An inactive field reads as black, whatever its buffers still hold.
+        const float* e1Row = first ? primary.data() + base : zeroRow.data();
+        const float* h1Row = first ? blurredPrimary.data() + base : zeroRow.data();
+        const float* e2Row = second ? secondary.data() + base : zeroRow.data();
+        const float* h2Row = second ? blurredSecondary.data() + base : zeroRow.data();
+        toneIndices (e1Row, i1Row, span);
+        toneIndices (h1Row, j1Row, span);
+        if (second)
         {
-            const int k = base + x;
-            const float e1 = first ? primary.data()[k] : 0.0f;
-            const float h1 = first ? blurredPrimary[(size_t) k] : 0.0f;
-            const float e2 = second ? secondary.data()[k] : 0.0f;
-            const float h2 = second ? blurredSecondary[(size_t) k] : 0.0f;
+            toneIndices (e2Row, i2Row, span);
+            toneIndices (h2Row, j2Row, span);
+        }
 
+        auto* line = pixels.getLinePointer (y) + area.left * pixels.pixelStride;
+        for (int x = 0; x < span; ++x)
+        {
             auto* pixel = reinterpret_cast<juce::PixelARGB*> (line + x * pixels.pixelStride);
 
-            if (e1 < threshold && h1 < threshold && e2 < threshold && h2 < threshold)
+            if (e1Row[x] < threshold && h1Row[x] < threshold && e2Row[x] < threshold && h2Row[x] < threshold)
             {
                 pixel->setARGB (0, 0, 0, 0);
                 continue;
             }
 
             // Amber core whitening where hot, over an orange halo.
-            const int i1 = ToneLut::indexFor (e1);
-            const float c = lut.core[(size_t) i1];
-            const float w = lut.white[(size_t) i1];
-            const float gl = lut.glow[(size_t) ToneLut::indexFor (h1)];
+            const float c = lut.core[(size_t) i1Row[x]];
+            const float w = lut.white[(size_t) i1Row[x]];
+            const float gl = lut.glow[(size_t) j1Row[x]];
             const float halo = gl * (1.0f - c);
 
             float red = c + halo;
@@ -228,8 +252,8 @@ void PhosphorScreen::toneMap (bool first, bool second, CellRect area) noexcept
             if (second)
             {
                 // Red trace of the out-of-phase field, drawn over the amber one.
-                const float c2 = lut.core[(size_t) ToneLut::indexFor (e2)];
-                const float g2 = lut.glow[(size_t) ToneLut::indexFor (h2)];
+                const float c2 = lut.core[(size_t) i2Row[x]];
+                const float g2 = lut.glow[(size_t) j2Row[x]];
                 const float halo2 = g2 * (1.0f - c2);
                 red += c2 + 0.95f * halo2;
                 green += 0.3f * c2 + 0.14f * halo2;

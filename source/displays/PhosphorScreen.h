@@ -71,6 +71,7 @@ private:
     void blurTwice (const PhosphorField& field, std::vector<float>& blurred, CellRect& blurredCells) noexcept;
     void clearPixels (CellRect area) noexcept;
     void toneMap (bool first, bool second, CellRect area) noexcept;
+    static void toneIndices (const float* energies, int* indices, int count) noexcept;
 
     bool dual;
     juce::Image image;
@@ -80,6 +81,8 @@ private:
     // Running sums in double, so a hot cell leaves no rounding residue behind it.
     std::vector<double> columnSums;
     std::vector<float> zeroRow;
+    // Tone table indices of one row of each of the four energies.
+    std::vector<int> toneRows;
     // Where each blurred buffer and the image can be non-zero.
     CellRect blurredPrimaryCells, blurredSecondaryCells, drawnPixels;
     bool content = false;
