@@ -96,7 +96,35 @@ CellRect PhosphorScreen::blurRegion (const float* source, float* destination, Ce
     // Horizontal pass into the row scratch, edges replicated. Only the lit rows hold
     // anything, and a running sum over zeros stays exactly zero, so starting it where the
     // output can first be non-zero gives the same sums as starting at the left edge.
-    for (int row = lit.top; row <= lit.bottom; ++row)
+    // Each row's sum is a chain of dependent additions; four rows side by side keep the
+    // chains apart without changing any row's order of operations.
+    constexpr int kLanes = 4;
+    int row = lit.top;
+    for (; row + kLanes - 1 <= lit.bottom; row += kLanes)
+    {
+        const float* in[kLanes];
+        float* o[kLanes];
+        double sum[kLanes];
+        for (int q = 0; q < kLanes; ++q)
+        {
+            in[q] = source + (row + q) * kWidth;
+            o[q] = blurRows.data() + (row + q) * kWidth;
+            sum[q] = 0.0;
+            for (int t = -r; t <= r; ++t)
+                sum[q] += in[q][std::clamp (out.left + t, 0, kWidth - 1)];
+        }
+        for (int j = out.left; j <= out.right; ++j)
+        {
+            const int entering = std::min (j + r + 1, kWidth - 1);
+            const int leaving = std::max (j - r, 0);
+            for (int q = 0; q < kLanes; ++q)
+            {
+                o[q][j] = (float) (sum[q] * norm);
+                sum[q] += (double) in[q][entering] - (double) in[q][leaving];
+            }
+        }
+    }
+    for (; row <= lit.bottom; ++row)
     {
         const float* in = source + row * kWidth;
         float* o = blurRows.data() + row * kWidth;
