@@ -14,6 +14,37 @@ juce::uint8 toByte (float value) noexcept
 {
     return (juce::uint8) (int) (255.0f * value + 0.5f);
 }
+
+// One pixel from the tone table entries of its four energies: amber core whitening where
+// hot, over an orange halo, and on a dual screen the red trace drawn over both.
+juce::PixelARGB shade (float c, float w, float gl, bool second, float c2, float g2) noexcept
+{
+    const float halo = gl * (1.0f - c);
+
+    float red = c + halo;
+    float green = c * (196.0f / 255.0f + 0.19137251f * w) + halo * (154.0f / 255.0f);
+    float blue = c * (107.0f / 255.0f + 0.44039217f * w) + halo * (46.0f / 255.0f);
+    float alpha = 1.0f - (1.0f - c) * (1.0f - gl);
+
+    if (second)
+    {
+        const float halo2 = g2 * (1.0f - c2);
+        red += c2 + 0.95f * halo2;
+        green += 0.3f * c2 + 0.14f * halo2;
+        blue += 0.2f * c2 + 0.08f * halo2;
+        alpha = 1.0f - (1.0f - alpha) * (1.0f - c2) * (1.0f - g2);
+    }
+
+    red = std::min (red, 1.0f);
+    green = std::min (green, 1.0f);
+    blue = std::min (blue, 1.0f);
+    // Never less alpha than colour, so the pixel stays valid premultiplied.
+    alpha = std::min (1.0f, std::max ({ alpha, red, green, blue }));
+
+    juce::PixelARGB pixel;
+    pixel.setARGB (toByte (alpha), toByte (red), toByte (green), toByte (blue));
+    return pixel;
+}
 } // namespace
 
 PhosphorScreen::ToneLut::ToneLut()
@@ -26,6 +57,11 @@ PhosphorScreen::ToneLut::ToneLut()
         core[(size_t) i] = x > 0.0 ? (float) (1.0 - std::exp (-3.0 * shaped)) : 0.0f;
         glow[(size_t) i] = x > 0.0 ? (float) (0.7 * (1.0 - std::exp (-5.0 * shaped))) : 0.0f;
         white[(size_t) i] = (float) (1.0 - std::exp (-1.2 * std::max (x - 0.6, 0.0)));
+    }
+    for (size_t i = 0; i < (size_t) kSize; ++i)
+    {
+        haloAlone[i] = shade (core[0], white[0], glow[i], false, 0.0f, 0.0f);
+        haloOverRed[i] = shade (core[0], white[0], glow[i], true, core[0], glow[0]);
     }
 }
 
@@ -266,36 +302,17 @@ void PhosphorScreen::toneMap (bool first, bool second, CellRect area) noexcept
                 continue;
             }
 
-            // Amber core whitening where hot, over an orange halo.
-            const float c = lut.core[(size_t) i1Row[x]];
-            const float w = lut.white[(size_t) i1Row[x]];
-            const float gl = lut.glow[(size_t) j1Row[x]];
-            const float halo = gl * (1.0f - c);
-
-            float red = c + halo;
-            float green = c * (196.0f / 255.0f + 0.19137251f * w) + halo * (154.0f / 255.0f);
-            float blue = c * (107.0f / 255.0f + 0.44039217f * w) + halo * (46.0f / 255.0f);
-            float alpha = 1.0f - (1.0f - c) * (1.0f - gl);
-
-            if (second)
+            // Most lit pixels are halo alone, with no core in either field: one lookup.
+            if (i1Row[x] == 0 && (! second || (i2Row[x] == 0 && j2Row[x] == 0)))
             {
-                // Red trace of the out-of-phase field, drawn over the amber one.
-                const float c2 = lut.core[(size_t) i2Row[x]];
-                const float g2 = lut.glow[(size_t) j2Row[x]];
-                const float halo2 = g2 * (1.0f - c2);
-                red += c2 + 0.95f * halo2;
-                green += 0.3f * c2 + 0.14f * halo2;
-                blue += 0.2f * c2 + 0.08f * halo2;
-                alpha = 1.0f - (1.0f - alpha) * (1.0f - c2) * (1.0f - g2);
+                *pixel = (second ? lut.haloOverRed : lut.haloAlone)[(size_t) j1Row[x]];
+                continue;
             }
 
-            red = std::min (red, 1.0f);
-            green = std::min (green, 1.0f);
-            blue = std::min (blue, 1.0f);
-            // Never less alpha than colour, so the pixel stays valid premultiplied.
-            alpha = std::min (1.0f, std::max ({ alpha, red, green, blue }));
-
-            pixel->setARGB (toByte (alpha), toByte (red), toByte (green), toByte (blue));
+            *pixel = second ? shade (lut.core[(size_t) i1Row[x]], lut.white[(size_t) i1Row[x]], lut.glow[(size_t) j1Row[x]],
+                                     true, lut.core[(size_t) i2Row[x]], lut.glow[(size_t) j2Row[x]])
+                            : shade (lut.core[(size_t) i1Row[x]], lut.white[(size_t) i1Row[x]], lut.glow[(size_t) j1Row[x]],
+                                     false, 0.0f, 0.0f);
         }
     }
 }

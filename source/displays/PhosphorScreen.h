@@ -33,6 +33,10 @@ public:
         std::array<float, kSize> core {};
         std::array<float, kSize> glow {};
         std::array<float, kSize> white {};
+        // The finished pixel where neither field has a core, by the glow index: the
+        // amber halo alone, and the same on a dual screen with its red field dark there.
+        std::array<juce::PixelARGB, kSize> haloAlone {};
+        std::array<juce::PixelARGB, kSize> haloOverRed {};
 
         static const ToneLut& get();
         static int indexFor (float energy) noexcept;
