@@ -19,6 +19,7 @@ void PhosphorField::add (int column, int row, float energy) noexcept
     auto& cell = cells[(size_t) (row * width + column)];
     cell = std::min (cell + energy, kMaxCellEnergy);
     peak = std::max (peak, cell);
+    lit.include (column, row);
 }
 
 void PhosphorField::deposit (float x, float y, float energy) noexcept
@@ -57,13 +58,38 @@ void PhosphorField::fade (float dt) noexcept
         return;
     }
 
-    for (auto& cell : cells)
-        cell *= f;
+    // Only the lit cells can hold energy; the rectangle shrinks to the cells that keep some.
+    CellRect stillLit;
+    for (int row = lit.top; row <= lit.bottom; ++row)
+    {
+        float* line = cells.data() + (size_t) row * (size_t) width;
+        int kept = 0; // a count rather than a maximum, so the loop vectorises
+        for (int column = lit.left; column <= lit.right; ++column)
+        {
+            const float faded = line[column] * f;
+            const bool keep = faded >= kNegligibleEnergy;
+            line[column] = keep ? faded : 0.0f;
+            kept += keep ? 1 : 0;
+        }
+        if (kept == 0)
+            continue;
+
+        int first = lit.left, last = lit.right;
+        while (line[first] == 0.0f)
+            ++first;
+        while (line[last] == 0.0f)
+            --last;
+        stillLit.include (first, row);
+        stillLit.include (last, row);
+    }
+    lit = stillLit;
 }
 
 void PhosphorField::clear() noexcept
 {
-    std::fill (cells.begin(), cells.end(), 0.0f);
+    for (int row = lit.top; row <= lit.bottom; ++row)
+        std::fill_n (cells.data() + (size_t) row * (size_t) width + (size_t) lit.left, lit.right - lit.left + 1, 0.0f);
     peak = 0.0f;
+    lit = {};
 }
 } // namespace ui

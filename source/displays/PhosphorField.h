@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <vector>
 
+#include "displays/CellRect.h"
+
 namespace ui
 {
 // One energy field of a phosphor screen: what the beam has left on the glass, cell by
@@ -18,6 +20,10 @@ public:
     static constexpr float kMaxCellEnergy = 1.0e6f;
     // Half-life of the glow in seconds.
     static constexpr float kHalfLifeSeconds = 0.06f;
+    // A fading cell below this is zeroed, so the lit rectangle can shrink behind a moving
+    // trace. It is far below the first step of the tone table (about 3.8e-6), so no pixel
+    // can tell.
+    static constexpr float kNegligibleEnergy = 1.0e-10f;
 
     // Sizes below 1 x 1 are raised to it, so every point has a cell to land in.
     PhosphorField (int width, int height);
@@ -39,6 +45,8 @@ public:
 
     float at (int column, int row) const noexcept { return cells[(std::size_t) (row * width + column)]; }
     const float* data() const noexcept { return cells.data(); }
+    // Every cell outside this rectangle is zero.
+    const CellRect& getLitCells() const noexcept { return lit; }
 
 private:
     void add (int column, int row, float energy) noexcept;
@@ -47,5 +55,6 @@ private:
     int height;
     std::vector<float> cells;
     float peak = 0.0f;
+    CellRect lit;
 };
 } // namespace ui

@@ -14,6 +14,37 @@ juce::uint8 toByte (float value) noexcept
 {
     return (juce::uint8) (int) (255.0f * value + 0.5f);
 }
+
+// One pixel from the tone table entries of its four energies: amber core whitening where
+// hot, over an orange halo, and on a dual screen the red trace drawn over both.
+juce::PixelARGB shade (float c, float w, float gl, bool second, float c2, float g2) noexcept
+{
+    const float halo = gl * (1.0f - c);
+
+    float red = c + halo;
+    float green = c * (196.0f / 255.0f + 0.19137251f * w) + halo * (154.0f / 255.0f);
+    float blue = c * (107.0f / 255.0f + 0.44039217f * w) + halo * (46.0f / 255.0f);
+    float alpha = 1.0f - (1.0f - c) * (1.0f - gl);
+
+    if (second)
+    {
+        const float halo2 = g2 * (1.0f - c2);
+        red += c2 + 0.95f * halo2;
+        green += 0.3f * c2 + 0.14f * halo2;
+        blue += 0.2f * c2 + 0.08f * halo2;
+        alpha = 1.0f - (1.0f - alpha) * (1.0f - c2) * (1.0f - g2);
+    }
+
+    red = std::min (red, 1.0f);
+    green = std::min (green, 1.0f);
+    blue = std::min (blue, 1.0f);
+    // Never less alpha than colour, so the pixel stays valid premultiplied.
+    alpha = std::min (1.0f, std::max ({ alpha, red, green, blue }));
+
+    juce::PixelARGB pixel;
+    pixel.setARGB (toByte (alpha), toByte (red), toByte (green), toByte (blue));
+    return pixel;
+}
 } // namespace
 
 PhosphorScreen::ToneLut::ToneLut()
@@ -26,6 +57,11 @@ PhosphorScreen::ToneLut::ToneLut()
         core[(size_t) i] = x > 0.0 ? (float) (1.0 - std::exp (-3.0 * shaped)) : 0.0f;
         glow[(size_t) i] = x > 0.0 ? (float) (0.7 * (1.0 - std::exp (-5.0 * shaped))) : 0.0f;
         white[(size_t) i] = (float) (1.0 - std::exp (-1.2 * std::max (x - 0.6, 0.0)));
+    }
+    for (size_t i = 0; i < (size_t) kSize; ++i)
+    {
+        haloAlone[i] = shade (core[0], white[0], glow[i], false, 0.0f, 0.0f);
+        haloOverRed[i] = shade (core[0], white[0], glow[i], true, core[0], glow[0]);
     }
 }
 
@@ -50,7 +86,9 @@ PhosphorScreen::PhosphorScreen (bool isDualScreen)
       blurredPrimary (kCells, 0.0f),
       blurredSecondary (isDualScreen ? kCells : 0, 0.0f),
       blurRows (kCells, 0.0f),
-      columnSums ((size_t) kWidth, 0.0)
+      columnSums ((size_t) kWidth, 0.0),
+      zeroRow ((size_t) kWidth, 0.0f),
+      toneRows ((size_t) (4 * kWidth), 0)
 {
     ToneLut::get();
 }
@@ -68,56 +106,111 @@ bool PhosphorScreen::isActive (const PhosphorField& field) const noexcept
     return field.isVisible() && field.getWidth() == kWidth && field.getHeight() == kHeight;
 }
 
-void PhosphorScreen::clearImage() noexcept
+void PhosphorScreen::clearPixels (CellRect area) noexcept
 {
-    juce::Image::BitmapData pixels (image, juce::Image::BitmapData::writeOnly);
-    for (int y = 0; y < pixels.height; ++y)
-        std::memset (pixels.getLinePointer (y), 0, (size_t) (pixels.width * pixels.pixelStride));
+    if (area.isEmpty())
+        return;
+    juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readWrite);
+    const auto bytes = (size_t) ((area.right - area.left + 1) * pixels.pixelStride);
+    for (int y = area.top; y <= area.bottom; ++y)
+        std::memset (pixels.getLinePointer (y) + area.left * pixels.pixelStride, 0, bytes);
 }
 
 void PhosphorScreen::boxBlur (const float* source, float* destination) noexcept
 {
+    blurRegion (source, destination, CellRect::whole (kWidth, kHeight));
+}
+
+CellRect PhosphorScreen::blurRegion (const float* source, float* destination, CellRect lit) noexcept
+{
     constexpr int r = kBlurRadius;
     constexpr double norm = 1.0 / (2 * r + 1);
+    const auto out = lit.expanded (r, kWidth, kHeight);
+    if (out.isEmpty())
+        return out;
 
-    // Horizontal pass into the row scratch, edges replicated.
-    for (int row = 0; row < kHeight; ++row)
+    // Horizontal pass into the row scratch, edges replicated. Only the lit rows hold
+    // anything, and a running sum over zeros stays exactly zero, so starting it where the
+    // output can first be non-zero gives the same sums as starting at the left edge.
+    // Each row's sum is a chain of dependent additions; four rows side by side keep the
+    // chains apart without changing any row's order of operations.
+    constexpr int kLanes = 4;
+    int row = lit.top;
+    for (; row + kLanes - 1 <= lit.bottom; row += kLanes)
+    {
+        const float* in[kLanes];
+        float* o[kLanes];
+        double sum[kLanes];
+        for (int q = 0; q < kLanes; ++q)
+        {
+            in[q] = source + (row + q) * kWidth;
+            o[q] = blurRows.data() + (row + q) * kWidth;
+            sum[q] = 0.0;
+            for (int t = -r; t <= r; ++t)
+                sum[q] += in[q][std::clamp (out.left + t, 0, kWidth - 1)];
+        }
+        for (int j = out.left; j <= out.right; ++j)
+        {
+            const int entering = std::min (j + r + 1, kWidth - 1);
+            const int leaving = std::max (j - r, 0);
+            for (int q = 0; q < kLanes; ++q)
+            {
+                o[q][j] = (float) (sum[q] * norm);
+                sum[q] += (double) in[q][entering] - (double) in[q][leaving];
+            }
+        }
+    }
+    for (; row <= lit.bottom; ++row)
     {
         const float* in = source + row * kWidth;
-        float* out = blurRows.data() + row * kWidth;
+        float* o = blurRows.data() + row * kWidth;
 
         double sum = 0.0;
         for (int t = -r; t <= r; ++t)
-            sum += in[std::clamp (t, 0, kWidth - 1)];
+            sum += in[std::clamp (out.left + t, 0, kWidth - 1)];
 
-        for (int j = 0; j < kWidth; ++j)
+        for (int j = out.left; j <= out.right; ++j)
         {
-            out[j] = (float) (sum * norm);
+            o[j] = (float) (sum * norm);
             sum += (double) in[std::min (j + r + 1, kWidth - 1)] - (double) in[std::max (j - r, 0)];
         }
     }
 
-    // Vertical pass with running column sums, written to the destination.
-    const float* rows = blurRows.data();
-    std::fill (columnSums.begin(), columnSums.end(), 0.0);
+    // Vertical pass with running column sums, written to the destination; rows outside
+    // the lit ones read as zero.
+    const auto rowOf = [&] (int row) {
+        return lit.containsRow (row) ? blurRows.data() + row * kWidth : zeroRow.data();
+    };
+    double* sums = columnSums.data();
+    std::fill (sums + out.left, sums + out.right + 1, 0.0);
     for (int t = -r; t <= r; ++t)
     {
-        const float* line = rows + std::clamp (t, 0, kHeight - 1) * kWidth;
-        for (int j = 0; j < kWidth; ++j)
-            columnSums[(size_t) j] += line[j];
+        const float* line = rowOf (std::clamp (out.top + t, 0, kHeight - 1));
+        for (int j = out.left; j <= out.right; ++j)
+            sums[j] += line[j];
     }
 
-    for (int i = 0; i < kHeight; ++i)
+    for (int i = out.top; i <= out.bottom; ++i)
     {
-        float* out = destination + i * kWidth;
-        for (int j = 0; j < kWidth; ++j)
-            out[j] = (float) (columnSums[(size_t) j] * norm);
+        float* o = destination + i * kWidth;
+        for (int j = out.left; j <= out.right; ++j)
+            o[j] = (float) (sums[j] * norm);
 
-        const float* entering = rows + std::min (i + r + 1, kHeight - 1) * kWidth;
-        const float* leaving = rows + std::max (i - r, 0) * kWidth;
-        for (int j = 0; j < kWidth; ++j)
-            columnSums[(size_t) j] += (double) entering[j] - (double) leaving[j];
+        const float* entering = rowOf (std::min (i + r + 1, kHeight - 1));
+        const float* leaving = rowOf (std::max (i - r, 0));
+        for (int j = out.left; j <= out.right; ++j)
+            sums[j] += (double) entering[j] - (double) leaving[j];
     }
+    return out;
+}
+
+void PhosphorScreen::blurTwice (const PhosphorField& field, std::vector<float>& blurred, CellRect& blurredCells) noexcept
+{
+    for (int row = blurredCells.top; row <= blurredCells.bottom; ++row)
+        std::fill_n (blurred.data() + row * kWidth + blurredCells.left, blurredCells.right - blurredCells.left + 1, 0.0f);
+
+    const auto once = blurRegion (field.data(), blurred.data(), field.getLitCells());
+    blurredCells = blurRegion (blurred.data(), blurred.data(), once);
 }
 
 void PhosphorScreen::render() noexcept
@@ -130,7 +223,8 @@ void PhosphorScreen::render() noexcept
     if (! first && ! second)
     {
         if (content)
-            clearImage();
+            clearPixels (drawnPixels);
+        drawnPixels = {};
         content = false;
         return;
     }
@@ -138,74 +232,87 @@ void PhosphorScreen::render() noexcept
     ++renderCount;
     content = true;
 
+    // The twice-blurred rectangle holds the raw one, so it bounds everything lit.
+    CellRect area;
     if (first)
     {
-        boxBlur (primary.data(), blurredPrimary.data());
-        boxBlur (blurredPrimary.data(), blurredPrimary.data());
+        blurTwice (primary, blurredPrimary, blurredPrimaryCells);
+        area = area.unitedWith (blurredPrimaryCells);
     }
     if (second)
     {
-        boxBlur (secondary.data(), blurredSecondary.data());
-        boxBlur (blurredSecondary.data(), blurredSecondary.data());
+        blurTwice (secondary, blurredSecondary, blurredSecondaryCells);
+        area = area.unitedWith (blurredSecondaryCells);
     }
 
+    clearPixels (drawnPixels);
+    toneMap (first, second, area);
+    drawnPixels = area;
+}
+
+void PhosphorScreen::toneIndices (const float* energies, int* indices, int count) noexcept
+{
+    // ToneLut::indexFor, written so that the loop vectorises: the same operations in the
+    // same order, with NaN and non-positive energies sent to zero first.
+    constexpr float top = (float) (ToneLut::kSize - 1);
+    for (int i = 0; i < count; ++i)
+    {
+        const float clamped = std::min (std::max (0.0f, energies[i]), ToneLut::kMaxEnergy);
+        const int index = (int) (std::sqrt (clamped / ToneLut::kMaxEnergy) * top + 0.5f);
+        indices[i] = std::min (ToneLut::kSize - 1, index);
+    }
+}
+
+void PhosphorScreen::toneMap (bool first, bool second, CellRect area) noexcept
+{
     const auto& lut = ToneLut::get();
     constexpr float threshold = kTransparentEnergy;
+    const int span = area.right - area.left + 1;
+    int* i1Row = toneRows.data();
+    int* j1Row = i1Row + kWidth;
+    int* i2Row = j1Row + kWidth;
+    int* j2Row = i2Row + kWidth;
 
-    juce::Image::BitmapData pixels (image, juce::Image::BitmapData::writeOnly);
+    juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readWrite);
 
-    for (int y = 0; y < kHeight; ++y)
+    for (int y = area.top; y <= area.bottom; ++y)
     {
-        auto* line = pixels.getLinePointer (y);
-        const int base = y * kWidth;
-
-        for (int x = 0; x < kWidth; ++x)
+        const int base = y * kWidth + area.left;
+        // An inactive field reads as black, whatever its buffers still hold.
+        const float* e1Row = first ? primary.data() + base : zeroRow.data();
+        const float* h1Row = first ? blurredPrimary.data() + base : zeroRow.data();
+        const float* e2Row = second ? secondary.data() + base : zeroRow.data();
+        const float* h2Row = second ? blurredSecondary.data() + base : zeroRow.data();
+        toneIndices (e1Row, i1Row, span);
+        toneIndices (h1Row, j1Row, span);
+        if (second)
         {
-            const int k = base + x;
-            const float e1 = first ? primary.data()[k] : 0.0f;
-            const float h1 = first ? blurredPrimary[(size_t) k] : 0.0f;
-            const float e2 = second ? secondary.data()[k] : 0.0f;
-            const float h2 = second ? blurredSecondary[(size_t) k] : 0.0f;
+            toneIndices (e2Row, i2Row, span);
+            toneIndices (h2Row, j2Row, span);
+        }
 
+        auto* line = pixels.getLinePointer (y) + area.left * pixels.pixelStride;
+        for (int x = 0; x < span; ++x)
+        {
             auto* pixel = reinterpret_cast<juce::PixelARGB*> (line + x * pixels.pixelStride);
 
-            if (e1 < threshold && h1 < threshold && e2 < threshold && h2 < threshold)
+            if (e1Row[x] < threshold && h1Row[x] < threshold && e2Row[x] < threshold && h2Row[x] < threshold)
             {
                 pixel->setARGB (0, 0, 0, 0);
                 continue;
             }
 
-            // Amber core whitening where hot, over an orange halo.
-            const int i1 = ToneLut::indexFor (e1);
-            const float c = lut.core[(size_t) i1];
-            const float w = lut.white[(size_t) i1];
-            const float gl = lut.glow[(size_t) ToneLut::indexFor (h1)];
-            const float halo = gl * (1.0f - c);
-
-            float red = c + halo;
-            float green = c * (196.0f / 255.0f + 0.19137251f * w) + halo * (154.0f / 255.0f);
-            float blue = c * (107.0f / 255.0f + 0.44039217f * w) + halo * (46.0f / 255.0f);
-            float alpha = 1.0f - (1.0f - c) * (1.0f - gl);
-
-            if (second)
+            // Most lit pixels are halo alone, with no core in either field: one lookup.
+            if (i1Row[x] == 0 && (! second || (i2Row[x] == 0 && j2Row[x] == 0)))
             {
-                // Red trace of the out-of-phase field, drawn over the amber one.
-                const float c2 = lut.core[(size_t) ToneLut::indexFor (e2)];
-                const float g2 = lut.glow[(size_t) ToneLut::indexFor (h2)];
-                const float halo2 = g2 * (1.0f - c2);
-                red += c2 + 0.95f * halo2;
-                green += 0.3f * c2 + 0.14f * halo2;
-                blue += 0.2f * c2 + 0.08f * halo2;
-                alpha = 1.0f - (1.0f - alpha) * (1.0f - c2) * (1.0f - g2);
+                *pixel = (second ? lut.haloOverRed : lut.haloAlone)[(size_t) j1Row[x]];
+                continue;
             }
 
-            red = std::min (red, 1.0f);
-            green = std::min (green, 1.0f);
-            blue = std::min (blue, 1.0f);
-            // Never less alpha than colour, so the pixel stays valid premultiplied.
-            alpha = std::min (1.0f, std::max ({ alpha, red, green, blue }));
-
-            pixel->setARGB (toByte (alpha), toByte (red), toByte (green), toByte (blue));
+            *pixel = second ? shade (lut.core[(size_t) i1Row[x]], lut.white[(size_t) i1Row[x]], lut.glow[(size_t) j1Row[x]],
+                                     true, lut.core[(size_t) i2Row[x]], lut.glow[(size_t) j2Row[x]])
+                            : shade (lut.core[(size_t) i1Row[x]], lut.white[(size_t) i1Row[x]], lut.glow[(size_t) j1Row[x]],
+                                     false, 0.0f, 0.0f);
         }
     }
 }

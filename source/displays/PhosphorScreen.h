@@ -33,6 +33,10 @@ public:
         std::array<float, kSize> core {};
         std::array<float, kSize> glow {};
         std::array<float, kSize> white {};
+        // The finished pixel where neither field has a core, by the glow index: the
+        // amber halo alone, and the same on a dual screen with its red field dark there.
+        std::array<juce::PixelARGB, kSize> haloAlone {};
+        std::array<juce::PixelARGB, kSize> haloOverRed {};
 
         static const ToneLut& get();
         static int indexFor (float energy) noexcept;
@@ -64,7 +68,14 @@ public:
 
 private:
     bool isActive (const PhosphorField& field) const noexcept;
-    void clearImage() noexcept;
+    // Blurs the cells of source inside lit (zero everywhere else) and writes the part of
+    // destination that can be non-zero, which it returns.
+    CellRect blurRegion (const float* source, float* destination, CellRect lit) noexcept;
+    // Blurs a field twice into its blurred buffer, clearing what the last render left there.
+    void blurTwice (const PhosphorField& field, std::vector<float>& blurred, CellRect& blurredCells) noexcept;
+    void clearPixels (CellRect area) noexcept;
+    void toneMap (bool first, bool second, CellRect area) noexcept;
+    static void toneIndices (const float* energies, int* indices, int count) noexcept;
 
     bool dual;
     juce::Image image;
@@ -73,6 +84,11 @@ private:
     std::vector<float> blurRows;
     // Running sums in double, so a hot cell leaves no rounding residue behind it.
     std::vector<double> columnSums;
+    std::vector<float> zeroRow;
+    // Tone table indices of one row of each of the four energies.
+    std::vector<int> toneRows;
+    // Where each blurred buffer and the image can be non-zero.
+    CellRect blurredPrimaryCells, blurredSecondaryCells, drawnPixels;
     bool content = false;
     int renderCount = 0;
 
