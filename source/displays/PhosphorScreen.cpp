@@ -178,8 +178,8 @@ CellRect PhosphorScreen::blurRegion (const float* source, float* destination, Ce
 
     // Vertical pass with running column sums, written to the destination; rows outside
     // the lit ones read as zero.
-    const auto rowOf = [&] (int row) {
-        return lit.containsRow (row) ? blurRows.data() + row * kWidth : zeroRow.data();
+    const auto rowOf = [&] (int y) {
+        return lit.containsRow (y) ? blurRows.data() + y * kWidth : zeroRow.data();
     };
     double* sums = columnSums.data();
     std::fill (sums + out.left, sums + out.right + 1, 0.0);
