@@ -3,86 +3,18 @@
 #include <array>
 #include <cmath>
 
-#include "dsp/AntiAliasedSaturator.h"
-#include "dsp/Biquad.h"
 #include "dsp/CookbookFilters.h"
 #include "dsp/ParameterRamp.h"
 #include "dsp/ZapTables.h"
+#include "processor/character/Characters.h"
 
-// Glue: pre-emphasis, the soft curve, the matching de-emphasis and a 50 Hz head bump.
-// The shelves cancel each other, so only the curve's colour and the bump remain.
-struct GlueChannel
-{
-    dsp::DoubleBiquad preEmphasis, deEmphasis, headBump;
-    dsp::AntiAliasedSaturator saturator;
+#include <juce_audio_basics/juce_audio_basics.h>
 
-    float process (float x, float drive) noexcept
-    {
-        const double d = (double) drive;
-        const double v = saturator.process (preEmphasis.process ((double) x) * d);
-        return (float) headBump.process (deEmphasis.process (v / d));
-    }
-
-    void clearMemories() noexcept
-    {
-        preEmphasis.clearMemories();
-        deEmphasis.clearMemories();
-        headBump.clearMemories();
-        saturator.clearMemories();
-    }
-};
-
-// Smear: the curve fed back on itself through a low-pass, thickening the low end.
-struct SmearChannel
-{
-    static constexpr float kFeedback = 0.29f;
-
-    float feedback = 0.0f;
-    float lowpass = 0.0f;
-
-    float process (float x, float drive, float lowpassCoeff) noexcept
-    {
-        lowpass = (1.0f - lowpassCoeff) * feedback + lowpassCoeff * lowpass;
-        feedback = dsp::saturatorCurve (drive * (x + kFeedback * lowpass)) / drive;
-        return feedback;
-    }
-
-    void clearMemories() noexcept { feedback = lowpass = 0.0f; }
-};
-
-// Push: the level moves the curve's operating point, so loud passages distort
-// asymmetrically. Only the distortion is added back, with the bias's own offset
-// subtracted and a high-pass against what the moving bias leaves behind.
-struct PushChannel
-{
-    float envelope = 0.0f;
-    dsp::Biquad highPass;
-    dsp::AntiAliasedSaturator saturator;
-
-    float process (float x, float drive, float attackCoeff, float releaseCoeff) noexcept
-    {
-        const float level = std::abs (x);
-        const float coeff = level > envelope ? attackCoeff : releaseCoeff;
-        envelope = (envelope - level) * coeff + level;
-
-        const double bias = 0.5 * (double) envelope;
-        const double d = (double) drive;
-        const double v = saturator.process (((double) x + bias) * d);
-        const double distortion = (v - dsp::saturatorCurve (bias * d)) / d - (double) x;
-        return x + (float) highPass.process (distortion);
-    }
-
-    void clearMemories() noexcept
-    {
-        envelope = 0.0f;
-        highPass.clearMemories();
-        saturator.clearMemories();
-    }
-};
-
-// Memories and rate-dependent coefficients of the ZAP! character stage (two channels
-// at most).
-struct CharacterState
+// The ZAP! character stage: Glue, Smear and Push in series on the oversampled working
+// buffer (two channels at most), then a 5 Hz DC blocker, all faded in and out as a whole.
+// It owns the characters' memories, its coefficients for the processing rate, the three
+// amounts' glides and the on/off blend.
+struct CharacterStage
 {
     static constexpr int kMaxChannels = 2;
 
@@ -108,7 +40,7 @@ struct CharacterState
     float blendStep = 1.0f;
 
     // New coefficients for a new processing rate; the characters start from rest.
-    void setRate (double processingRate) noexcept
+    void prepare (double processingRate) noexcept
     {
         constexpr double twoPi = 2.0 * 3.14159265358979323846;
         const double fs = processingRate;
@@ -151,4 +83,15 @@ struct CharacterState
         dcY1.fill (0.0);
         zapBlend = zapOn ? 1.0f : 0.0f;
     }
+
+    // One call's controls.
+    struct Call
+    {
+        bool zapOn = false;
+        std::array<float, zap::kNumCharacters> amounts {}; // Glue, Smear, Push, 0 … 1
+    };
+
+    // Off, or with every amount at rest, the stage leaves the audio and all its memories
+    // untouched.
+    void process (juce::AudioBuffer<float>& working, const Call& call) noexcept;
 };

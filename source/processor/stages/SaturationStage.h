@@ -5,10 +5,15 @@
 
 #include "dsp/ParameterRamp.h"
 #include "dsp/SaturationCurves.h"
+#include "dsp/ScopeRing.h"
+#include "dsp/StageFrame.h"
 
-// Memories of the saturation stage: the anti-aliasing history and the DC blocker of
-// the first two channels.
-struct SaturationState
+#include <juce_audio_basics/juce_audio_basics.h>
+
+// The saturation stage: DRIVE into one of two soft curves through a first-order
+// antiderivative quotient, a fixed make-up, and a 5 Hz DC blocker, on the first two
+// channels of the working buffer. It owns its memories and its drive glide.
+struct SaturationStage
 {
     static constexpr int kAntiAliasedChannels = 2;
     static constexpr double kDcBlockerHz = 5.0;
@@ -64,11 +69,16 @@ struct SaturationState
         }
     };
 
-    std::array<Channel, kAntiAliasedChannels> channels;
-    float dcCoeff = kDcCoeffUnprepared;
-    dsp::ParameterRamp drive; // DRIVE, 0 … 100
+    // One call's controls.
+    struct Call
+    {
+        float drive = 0.0f; // DRIVE, 0 … 100
+        bool symmetric = false; // "ODD": tanh alone
+        bool bypassed = false;
+    };
 
-    void setRate (double processingRate) noexcept
+    // New coefficients for a new processing rate; the quotients start from rest.
+    void prepare (double processingRate) noexcept
     {
         drive.setRate (processingRate);
         dcCoeff = (float) std::exp (-2.0 * 3.14159265358979323846 * kDcBlockerHz / processingRate);
@@ -81,10 +91,19 @@ struct SaturationState
         }
     }
 
+    // A new playback: the drive where its control is, the DC blockers from rest.
     void startPlayback (float driveValue) noexcept
     {
         drive.jumpTo (driveValue);
         for (auto& c : channels)
             c.dcX1 = c.dcY1 = 0.0f;
     }
+
+    // The stage on a working buffer inside its frame; the scope sees channel 0 as it leaves.
+    void process (juce::AudioBuffer<float>& buffer, dsp::StageFrame& frame, const Call& call,
+                  dsp::ScopeRing<1>& scope) noexcept;
+
+    std::array<Channel, kAntiAliasedChannels> channels;
+    float dcCoeff = kDcCoeffUnprepared;
+    dsp::ParameterRamp drive; // DRIVE, 0 … 100
 };
