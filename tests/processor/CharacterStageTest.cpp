@@ -7,8 +7,11 @@
 
 #include "processor/PluginProcessor.h"
 #include "processor/character/CharacterStage.h"
+#include "support/DispatchTargets.h"
+#include "support/PlainCharacterStage.h"
 #include "support/Render.h"
 #include "support/Spectrum.h"
+#include "support/StageKit.h"
 
 namespace
 {
@@ -128,6 +131,70 @@ TEST (CharacterStage, AtRestOrSwitchedOffTheStageIsBitExactAndSettlesItsBlend)
         EXPECT_EQ (out.right, in.right);
         EXPECT_EQ (bench.stage.zapBlend, c.blendAfter);
     }
+}
+
+// The block passes follow the per-sample chain with the C library's functions within 1e-6
+// (-120 dB) of each sample, or of the material's peak where the sample is small (the filters
+// and the DC blocker still carry the louder samples before it): at full colour on harsh
+// material, while the amounts glide, one of them to rest and back, and across the on/off
+// fades, at odd block sizes, on every dispatch target.
+TEST (CharacterStage, BlockPassesFollowThePlainChainOnEveryDispatchTarget)
+{
+    constexpr double kBound = 1e-6;
+    juce::ScopedNoDenormals flush; // as on the audio thread
+    const auto material = stagekit::harshMaterial (kRate);
+    const int length = (int) material.size();
+    const double peak = std::max (test::peak (material.left), test::peak (material.right));
+    const int blockSizes[] { 512, 1, 7, 300, 2048, 33 };
+
+    auto callAt = [length] (int sample) {
+        const double t = (double) sample / length;
+        CharacterStage::Call call { t < 0.5 || t >= 0.6, { 1.0f, 1.0f, 1.0f } };
+        if (t >= 0.2 && t < 0.3)
+            call.amounts = { 0.3f, 0.0f, 0.6f };
+        else if (t >= 0.3 && t < 0.45)
+            call.amounts = { 0.0f, 0.5f, 0.0005f };
+        return call;
+    };
+
+    test::forEachDispatchTarget ([&] {
+        CharacterBench fast (true, 100.0f, 100.0f, 100.0f);
+        test::PlainCharacterStage plain;
+        plain.prepare (kRate);
+        plain.startPlayback (true, { 1.0f, 1.0f, 1.0f });
+
+        auto out = material;
+        auto expected = material;
+        for (int start = 0, b = 0; start < length; ++b)
+        {
+            const int n = std::min (length - start, blockSizes[b % (int) std::size (blockSizes)]);
+            fast.call = callAt (start);
+            float* outs[2] { out.left.data() + start, out.right.data() + start };
+            juce::AudioBuffer<float> working (outs, 2, n);
+            fast.stage.process (working, fast.call);
+            float* plains[2] { expected.left.data() + start, expected.right.data() + start };
+            juce::AudioBuffer<float> reference (plains, 2, n);
+            plain.process (reference, callAt (start));
+            start += n;
+        }
+
+        for (const auto& [got, want] : { std::pair (&out.left, &expected.left), std::pair (&out.right, &expected.right) })
+        {
+            double worst = 0.0;
+            size_t worstAt = 0;
+            for (size_t i = 0; i < got->size(); ++i)
+            {
+                const double ratio = std::abs ((double) (*got)[i] - (double) (*want)[i])
+                                     / (kBound * std::max (std::abs ((double) (*want)[i]), peak));
+                if (! (ratio <= worst))
+                {
+                    worst = ratio;
+                    worstAt = i;
+                }
+            }
+            EXPECT_LE (worst, 1.0) << "at sample " << worstAt;
+        }
+    });
 }
 
 TEST (CharacterStage, GlueLiftsOneKilohertzByItsMakeupAndFiftyHertzByTheHeadBump)

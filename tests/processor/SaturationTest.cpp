@@ -4,6 +4,8 @@
 #include "dsp/SaturationCurves.h"
 #include "processor/stages/SaturationStage.h"
 #include "support/Render.h"
+#include "support/DispatchTargets.h"
+#include "support/PlainSaturationStage.h"
 #include "support/StageKit.h"
 
 using namespace ParamID;
@@ -224,6 +226,67 @@ TEST (Saturation, BypassAndLiftFadesFollowTheFrame)
                                  wet[(size_t) ch].begin() + dropAt + lift + 1,
                                  [] (float a, float b) { return std::abs (a - b) < 2e-3f; }));
     }
+}
+
+// The block passes follow the per-sample stage with the C library's functions within
+// 1e-6 (-120 dB) of each sample, or of the material's peak where the sample is small (the
+// DC blocker still carries the louder samples before it): through a steady and a gliding
+// drive, a change of curve and a bypass fade out and back in, at odd block sizes, on every
+// dispatch target.
+TEST (Saturation, BlockPassesFollowThePlainStageOnEveryDispatchTarget)
+{
+    constexpr double kBound = 1e-6;
+    juce::ScopedNoDenormals flush; // as on the audio thread
+    const auto material = stagekit::harshMaterial (kRate);
+    const int length = (int) material.size();
+    const float peak = (float) std::max (test::peak (material.left), test::peak (material.right));
+    const int blockSizes[] { 256, 1, 7, 300, 2048, 33 };
+
+    // The controls from a share of the material on.
+    auto callAt = [length] (int sample) {
+        const double t = (double) sample / length;
+        return SaturationStage::Call { t < 0.2 || t >= 0.8 ? 30.0f : 100.0f, t >= 0.4, t >= 0.55 && t < 0.65 };
+    };
+
+    test::forEachDispatchTarget ([&] {
+        SatBench fast (30.0f, false);
+        test::PlainSaturationStage plain;
+        dsp::StageFrame plainFrame;
+        plainFrame.setRate (kRate);
+        plain.prepare (kRate);
+        plainFrame.startAt (false);
+        plain.startPlayback (30.0f);
+
+        stagekit::Channels out { material.left, material.right };
+        stagekit::Channels expected = out;
+        for (int start = 0, b = 0; start < length; ++b)
+        {
+            const int end = std::min (length, start + blockSizes[b % (int) std::size (blockSizes)]);
+            fast.call = callAt (start);
+            fast.runCall (out, start, end);
+            float* pointers[2] { expected[0].data() + start, expected[1].data() + start };
+            juce::AudioBuffer<float> buffer (pointers, 2, end - start);
+            plain.process (buffer, plainFrame, callAt (start));
+            start = end;
+        }
+
+        for (size_t ch = 0; ch < 2; ++ch)
+        {
+            double worst = 0.0;
+            size_t worstAt = 0;
+            for (size_t i = 0; i < out[ch].size(); ++i)
+            {
+                const double ratio = std::abs ((double) out[ch][i] - (double) expected[ch][i])
+                                     / (kBound * std::max (std::abs ((double) expected[ch][i]), (double) peak));
+                if (! (ratio <= worst))
+                {
+                    worst = ratio;
+                    worstAt = i;
+                }
+            }
+            EXPECT_LE (worst, 1.0) << "channel " << ch << " at sample " << worstAt;
+        }
+    });
 }
 } // namespace
 

@@ -27,12 +27,6 @@ struct CharacterPoint
             makeup[k] = dsp::dbToGain (zap::makeupDb ((int) k, amounts[k], amountSum - amounts[k]));
         }
     }
-
-    // Blends character k's output y into x at blend b.
-    float mix (size_t k, float x, float y, float b) const noexcept
-    {
-        return ((makeup[k] - 1.0f) * b + 1.0f) * (x + amount[k] * b * (y - x));
-    }
 };
 
 float stepTowards (float value, float target, float step) noexcept
@@ -81,65 +75,98 @@ void CharacterStage::process (juce::AudioBuffer<float>& working, const Call& cal
         return;
     }
 
-    const float smearCoeff = smearLowpassCoeff;
-    const float attack = pushAttackCoeff;
-    const float release = pushReleaseCoeff;
-
     std::array<float*, kMaxChannels> data { working.getWritePointer (0),
                                             numChannels > 1 ? working.getWritePointer (1) : nullptr };
-    auto dcIn = dcX1;
-    auto dcOut = dcY1;
 
-    // One channel's sample at the characters' point and blend b.
-    auto colour = [&] (size_t c, float x, const CharacterPoint& point, float b) noexcept {
-        if (point.active[zap::kGlue])
-            x = point.mix (zap::kGlue, x, glue[c].process (x, point.drive[zap::kGlue]), b);
-        if (point.active[zap::kSmear])
-            x = point.mix (zap::kSmear, x, smear[c].process (x, point.drive[zap::kSmear], smearCoeff), b);
-        if (point.active[zap::kPush])
-            x = point.mix (zap::kPush, x, push[c].process (x, point.drive[zap::kPush], attack, release), b);
+    // Per sample of a chunk: the blend, and each character's activity, drive and mix weights.
+    constexpr int kChunk = CharacterRun::kMaxLength;
+    float blend[kChunk];
+    std::array<std::array<bool, kChunk>, zap::kNumCharacters> active;
+    std::array<std::array<float, kChunk>, zap::kNumCharacters> drive, wet, gain;
+    auto standAt = [&] (int i, const CharacterPoint& point) noexcept {
+        const float b = blend[i];
+        for (size_t k = 0; k < (size_t) zap::kNumCharacters; ++k)
+        {
+            active[k][(size_t) i] = point.active[k];
+            drive[k][(size_t) i] = point.drive[k];
+            wet[k][(size_t) i] = point.amount[k] * b;
+            gain[k][(size_t) i] = (point.makeup[k] - 1.0f) * b + 1.0f;
+        }
+    };
+    auto sameActivity = [&active] (int i, int j) noexcept {
+        return active[0][(size_t) i] == active[0][(size_t) j] && active[1][(size_t) i] == active[1][(size_t) j]
+               && active[2][(size_t) i] == active[2][(size_t) j];
+    };
+
+    // Each character runs over a stretch of the chunk before the next one takes it, which
+    // is the per-sample chain reordered: every character only waits on its own past. The
+    // two channels are independent; the blend and the amounts move the same way for both.
+    float b = zapBlend;
+    const CharacterPoint steady (settled);
+    for (int start = 0; start < numSamples; start += kChunk)
+    {
+        const int n = std::min (kChunk, numSamples - start);
+        for (int i = 0; i < n; ++i)
+        {
+            b = stepTowards (b, target, blendStep);
+            blend[i] = b;
+            if (amountsGlide)
+                standAt (i, CharacterPoint ({ amounts[0].next(), amounts[1].next(), amounts[2].next() }));
+            else
+                standAt (i, steady);
+        }
+
+        // A character crosses in or out only while its amount glides: stretches of one
+        // activity each.
+        std::array<float*, kMaxChannels> at { data[0] + start, numChannels > 1 ? data[1] + start : nullptr };
+        for (int from = 0, to = 0; from < n; from = to)
+        {
+            while (to < n && sameActivity (from, to))
+                ++to;
+            auto runOf = [&] (size_t k) noexcept {
+                return CharacterRun { drive[k].data() + from, wet[k].data() + from, gain[k].data() + from, to - from };
+            };
+            std::array<float*, kMaxChannels> stretch { at[0] + from, numChannels > 1 ? at[1] + from : nullptr };
+            if (active[zap::kGlue][(size_t) from])
+                for (int c = 0; c < numChannels; ++c)
+                    glue[(size_t) c].process (stretch[(size_t) c], runOf (zap::kGlue));
+            if (active[zap::kSmear][(size_t) from])
+                smearChannels (stretch.data(), numChannels, runOf (zap::kSmear), smearLowpassCoeff, smear.data());
+            if (active[zap::kPush][(size_t) from])
+                for (int c = 0; c < numChannels; ++c)
+                    push[(size_t) c].process (stretch[(size_t) c], runOf (zap::kPush), pushAttackCoeff,
+                                              pushReleaseCoeff);
+        }
 
         // The blocker fades with the blend, so leaving or entering the stage never
         // steps by the offset or low end it was holding back.
-        dcOut[c] = dcCoeff * dcOut[c] + ((double) x - dcIn[c]);
-        dcIn[c] = (double) x;
-        return b * (float) dcOut[c] + (1.0f - b) * x;
-    };
-
-    // Both channels in one pass: their chains are independent, so the processor can
-    // overlap them. The blend and the amounts move the same way for both.
-    float b = zapBlend;
-    const CharacterPoint steady (settled);
-    for (int n = 0; n < numSamples; ++n)
-    {
-        b = stepTowards (b, target, blendStep);
-        if (amountsGlide)
+        for (size_t c = 0; c < (size_t) numChannels; ++c)
         {
-            const CharacterPoint point ({ amounts[0].next(), amounts[1].next(), amounts[2].next() });
-            for (size_t c = 0; c < (size_t) numChannels; ++c)
-                data[c][n] = colour (c, data[c][n], point, b);
-        }
-        else
-        {
-            for (size_t c = 0; c < (size_t) numChannels; ++c)
-                data[c][n] = colour (c, data[c][n], steady, b);
+            double in = dcX1[c], out = dcY1[c];
+            float* x = at[c];
+            for (int i = 0; i < n; ++i)
+            {
+                out = dcCoeff * out + ((double) x[i] - in);
+                in = (double) x[i];
+                x[i] = blend[i] * (float) out + (1.0f - blend[i]) * x[i];
+            }
+            dcX1[c] = in;
+            dcY1[c] = out;
         }
     }
 
     // Whatever blew up is forgotten: silence for the bad samples, rest for the memories.
     for (size_t c = 0; c < (size_t) numChannels; ++c)
     {
-        if (! std::isfinite (dcOut[c]))
+        if (! std::isfinite (dcY1[c]))
         {
             std::replace_if (data[c], data[c] + numSamples, [] (float v) { return ! std::isfinite (v); }, 0.0f);
             glue[c].clearMemories();
-            smear[c].clearMemories();
+            smear[c] = {};
             push[c].clearMemories();
-            dcIn[c] = dcOut[c] = 0.0;
+            dcX1[c] = dcY1[c] = 0.0;
         }
     }
 
-    dcX1 = dcIn;
-    dcY1 = dcOut;
     zapBlend = b;
 }

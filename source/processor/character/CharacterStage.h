@@ -19,7 +19,7 @@ struct CharacterStage
     static constexpr int kMaxChannels = 2;
 
     std::array<GlueChannel, kMaxChannels> glue;
-    std::array<SmearChannel, kMaxChannels> smear;
+    std::array<dsp::SmearMemory, kMaxChannels> smear;
     std::array<PushChannel, kMaxChannels> push;
 
     float smearLowpassCoeff = 0.0f;
@@ -57,7 +57,7 @@ struct CharacterStage
             g.headBump.setCoefficients (headBump);
             g.clearMemories();
 
-            smear[(size_t) ch].clearMemories();
+            smear[(size_t) ch] = {};
 
             auto& p = push[(size_t) ch];
             p.highPass.setHighPass (25.0f, fs, 0.7071067811865476);

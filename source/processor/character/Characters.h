@@ -1,11 +1,30 @@
 #pragma once
 
-#include <array>
 #include <cmath>
 
+#include "dsp/AntiAliasedCurves.h"
 #include "dsp/AntiAliasedSaturator.h"
 #include "dsp/Biquad.h"
 #include "dsp/CookbookFilters.h"
+#include "dsp/SmearFeedback.h"
+
+// The three ZAP! characters, one channel each, over a run of samples at a time: the
+// recursive filters and envelopes go sample by sample, the curves' transcendental parts
+// over the whole run in vector lanes.
+
+// One character's share of each sample of a run: its drive into the curve, and the
+// blend's weights, so that the mix is gain · (x + wet · (y − x)).
+struct CharacterRun
+{
+    static constexpr int kMaxLength = 256;
+
+    const float* drive;
+    const float* wet;  // the amount times the on/off blend
+    const float* gain; // the make-up, faded with the blend
+    int length;
+
+    float mix (int i, float x, float y) const noexcept { return gain[i] * (x + wet[i] * (y - x)); }
+};
 
 // Glue: pre-emphasis, the soft curve, the matching de-emphasis and a 50 Hz head bump.
 // The shelves cancel each other, so only the curve's colour and the bump remain.
@@ -14,11 +33,18 @@ struct GlueChannel
     dsp::DoubleBiquad preEmphasis, deEmphasis, headBump;
     dsp::AntiAliasedSaturator saturator;
 
-    float process (float x, float drive) noexcept
+    void process (float* samples, const CharacterRun& run) noexcept
     {
-        const double d = (double) drive;
-        const double v = saturator.process (preEmphasis.process ((double) x) * d);
-        return (float) headBump.process (deEmphasis.process (v / d));
+        double args[CharacterRun::kMaxLength], curved[CharacterRun::kMaxLength];
+        for (int i = 0; i < run.length; ++i)
+            args[i] = preEmphasis.process ((double) samples[i]) * (double) run.drive[i];
+        dsp::antiAliasedCurveBlock (dsp::SoftCurve::character, args, curved, (size_t) run.length, saturator.prevArg,
+                                    saturator.prevAntiderivative);
+        for (int i = 0; i < run.length; ++i)
+        {
+            const float y = (float) headBump.process (deEmphasis.process (curved[i] / (double) run.drive[i]));
+            samples[i] = run.mix (i, samples[i], y);
+        }
     }
 
     void clearMemories() noexcept
@@ -30,23 +56,18 @@ struct GlueChannel
     }
 };
 
-// Smear: the curve fed back on itself through a low-pass, thickening the low end.
-struct SmearChannel
+// Smear: the curve fed back on itself through a low-pass, thickening the low end. Its
+// loop waits on every sample, so both channels (two at most) run side by side in one vector.
+inline void smearChannels (float* const* samples, int numChannels, const CharacterRun& run, float lowpassCoeff,
+                           dsp::SmearMemory* memories) noexcept
 {
-    static constexpr float kFeedback = 0.29f;
-
-    float feedback = 0.0f;
-    float lowpass = 0.0f;
-
-    float process (float x, float drive, float lowpassCoeff) noexcept
-    {
-        lowpass = (1.0f - lowpassCoeff) * feedback + lowpassCoeff * lowpass;
-        feedback = dsp::saturatorCurve (drive * (x + kFeedback * lowpass)) / drive;
-        return feedback;
-    }
-
-    void clearMemories() noexcept { feedback = lowpass = 0.0f; }
-};
+    float smeared[2][CharacterRun::kMaxLength];
+    float* outs[2] { smeared[0], smeared[1] };
+    dsp::smearFeedbackBlock (samples, outs, numChannels, (size_t) run.length, run.drive, lowpassCoeff, memories);
+    for (int c = 0; c < numChannels; ++c)
+        for (int i = 0; i < run.length; ++i)
+            samples[c][i] = run.mix (i, samples[c][i], smeared[c][i]);
+}
 
 // Push: the level moves the curve's operating point, so loud passages distort
 // asymmetrically. Only the distortion is added back, with the bias's own offset
@@ -57,17 +78,33 @@ struct PushChannel
     dsp::Biquad highPass;
     dsp::AntiAliasedSaturator saturator;
 
-    float process (float x, float drive, float attackCoeff, float releaseCoeff) noexcept
+    void process (float* samples, const CharacterRun& run, float attackCoeff, float releaseCoeff) noexcept
     {
-        const float level = std::abs (x);
-        const float coeff = level > envelope ? attackCoeff : releaseCoeff;
-        envelope = (envelope - level) * coeff + level;
+        double args[CharacterRun::kMaxLength], offsets[CharacterRun::kMaxLength], curved[CharacterRun::kMaxLength];
+        float level = envelope;
+        for (int i = 0; i < run.length; ++i)
+        {
+            const float x = samples[i];
+            const float magnitude = std::abs (x);
+            const float coeff = magnitude > level ? attackCoeff : releaseCoeff;
+            level = (level - magnitude) * coeff + magnitude;
 
-        const double bias = 0.5 * (double) envelope;
-        const double d = (double) drive;
-        const double v = saturator.process (((double) x + bias) * d);
-        const double distortion = (v - dsp::saturatorCurve (bias * d)) / d - (double) x;
-        return x + (float) highPass.process (distortion);
+            const double bias = 0.5 * (double) level;
+            const double d = (double) run.drive[i];
+            args[i] = ((double) x + bias) * d;
+            offsets[i] = bias * d;
+        }
+        envelope = level;
+
+        dsp::antiAliasedCurveBlock (dsp::SoftCurve::character, args, curved, (size_t) run.length, saturator.prevArg,
+                                    saturator.prevAntiderivative);
+        dsp::softCurveBlock (dsp::SoftCurve::character, offsets, offsets, (size_t) run.length);
+        for (int i = 0; i < run.length; ++i)
+        {
+            const float x = samples[i];
+            const double distortion = (curved[i] - offsets[i]) / (double) run.drive[i] - (double) x;
+            samples[i] = run.mix (i, x, x + (float) highPass.process (distortion));
+        }
     }
 
     void clearMemories() noexcept

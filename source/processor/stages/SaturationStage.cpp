@@ -2,6 +2,82 @@
 
 #include <algorithm>
 
+// A steady drive keeps the previous argument from one sample to the next, so each sample
+// needs one antiderivative: the block kernel forms them all in vector lanes, then the
+// quotients. A new drive or curve first re-bases the previous argument, so the quotient
+// never spans two different gains (that would click).
+void SaturationStage::Channel::quotientsAtOneDrive (const float* x, double* quotients, int n, float k,
+                                                    dsp::SoftCurve curve) noexcept
+{
+    const bool symmetric = curve == dsp::SoftCurve::symmetric;
+    if (k != cachedDrive || symmetric != cachedSymmetric)
+    {
+        cachedDrive = k;
+        cachedSymmetric = symmetric;
+        prevArg = prevInput * (double) k;
+        dsp::antiderivativeBlock (curve, &prevArg, &prevAntiderivative, 1);
+    }
+
+    double args[kChunk];
+    for (int i = 0; i < n; ++i)
+        args[i] = (double) x[i] * (double) k;
+    dsp::antiAliasedCurveBlock (curve, args, quotients, (size_t) n, prevArg, prevAntiderivative);
+}
+
+// A gliding drive re-bases at every sample: each quotient pairs the argument with the
+// previous input at the same gain, so each sample needs two antiderivatives. Where the
+// gain holds, the re-based argument is the previous argument itself, bit for bit.
+void SaturationStage::Channel::quotientsAtGlidingDrive (const float* x, double* quotients, int n, const float* k,
+                                                        dsp::SoftCurve curve) noexcept
+{
+    double args[kChunk], bases[kChunk], antiderivatives[kChunk], baseAntiderivatives[kChunk];
+    double previous = prevInput;
+    for (int i = 0; i < n; ++i)
+    {
+        args[i] = (double) x[i] * (double) k[i];
+        bases[i] = previous * (double) k[i];
+        previous = (double) x[i];
+    }
+    dsp::antiderivativeBlock (curve, args, antiderivatives, (size_t) n);
+    dsp::antiderivativeBlock (curve, bases, baseAntiderivatives, (size_t) n);
+    for (int i = 0; i < n; ++i)
+        quotients[i] = dsp::antiAliasedQuotient (curve, args[i], bases[i], antiderivatives[i], baseAntiderivatives[i]);
+
+    cachedDrive = k[n - 1];
+    cachedSymmetric = curve == dsp::SoftCurve::symmetric;
+    prevArg = args[n - 1];
+    prevAntiderivative = antiderivatives[n - 1];
+}
+
+void SaturationStage::Channel::process (float* samples, const float* mix, int n, const DriveRun& drive,
+                                        bool symmetric, float blockerCoeff) noexcept
+{
+    if (n <= 0)
+        return;
+
+    const auto curve = symmetric ? dsp::SoftCurve::symmetric : dsp::SoftCurve::asymmetric;
+    double quotients[kChunk];
+    if (drive.glides)
+        quotientsAtGlidingDrive (samples, quotients, n, drive.gains, curve);
+    else
+        quotientsAtOneDrive (samples, quotients, n, drive.gains[0], curve);
+    prevInput = (double) samples[n - 1];
+
+    float x1 = dcX1, y1 = dcY1;
+    for (int i = 0; i < n; ++i)
+    {
+        const float comp = drive.compensations[drive.glides ? i : 0];
+        const float s = (float) quotients[i] * comp;
+        const float y = blockerCoeff * y1 + (s - x1);
+        x1 = s;
+        y1 = y;
+        const float m = mix[i];
+        samples[i] = samples[i] * (1.0f - m) + y * m;
+    }
+    dcX1 = x1;
+    dcY1 = y1;
+}
+
 void SaturationStage::process (juce::AudioBuffer<float>& buffer, dsp::StageFrame& frame, const Call& call,
                                dsp::ScopeRing<1>& scope) noexcept
 {
@@ -22,38 +98,43 @@ void SaturationStage::process (juce::AudioBuffer<float>& buffer, dsp::StageFrame
         return;
     }
 
-    float k = dsp::saturationDriveGain (drive.getTarget());
-    float comp = dsp::saturationCompensation (k);
-    const bool driveGlides = drive.isGliding();
-    const bool symmetric = call.symmetric;
+    float gains[kChunk], compensations[kChunk], mix[kChunk];
+    const DriveRun driveRun { gains, compensations, drive.isGliding() };
+    if (! driveRun.glides)
+    {
+        gains[0] = dsp::saturationDriveGain (drive.getTarget());
+        compensations[0] = dsp::saturationCompensation (gains[0]);
+    }
     const int smoothChannels = std::min (numChannels, kAntiAliasedChannels);
 
-    for (int i = 0; i < numSamples; ++i)
+    for (int start = 0; start < numSamples; start += kChunk)
     {
-        const float m = frame.nextMix();
-        if (driveGlides)
-        {
-            k = dsp::saturationDriveGain (drive.next());
-            comp = dsp::saturationCompensation (k);
-        }
+        const int n = std::min (kChunk, numSamples - start);
+        for (int i = 0; i < n; ++i)
+            mix[i] = frame.nextMix();
+        if (driveRun.glides)
+            for (int i = 0; i < n; ++i)
+            {
+                gains[i] = dsp::saturationDriveGain (drive.next());
+                compensations[i] = dsp::saturationCompensation (gains[i]);
+            }
 
         for (int ch = 0; ch < smoothChannels; ++ch)
-        {
-            const float x = data[ch][i];
-            const float y = channels[(size_t) ch].process (x, k, symmetric, comp, dcCoeff);
-            data[ch][i] = x * (1.0f - m) + y * m;
-        }
+            channels[(size_t) ch].process (data[ch] + start, mix, n, driveRun, call.symmetric, dcCoeff);
 
         // Any further channels get the plain curve: no history to keep for them.
         for (int ch = smoothChannels; ch < numChannels; ++ch)
-        {
-            const float x = data[ch][i];
-            const float w = dsp::saturationCurve (k * x, symmetric) * comp;
-            data[ch][i] = x * (1.0f - m) + w * m;
-        }
+            for (int i = 0; i < n; ++i)
+            {
+                const int g = driveRun.glides ? i : 0;
+                const float x = data[ch][start + i];
+                const float w = dsp::saturationCurve (gains[g] * x, call.symmetric) * compensations[g];
+                data[ch][start + i] = x * (1.0f - mix[i]) + w * mix[i];
+            }
 
         if (numChannels > 0)
-            rings.push (data[0][i]);
+            for (int i = 0; i < n; ++i)
+                rings.push (data[0][start + i]);
     }
 
     rings.publish();

@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 
+#include "dsp/AntiAliasedCurves.h"
 #include "dsp/ParameterRamp.h"
 #include "dsp/SaturationCurves.h"
 #include "dsp/ScopeRing.h"
@@ -19,9 +20,17 @@ struct SaturationStage
     static constexpr double kDcBlockerHz = 5.0;
     static constexpr float kDcCoeffUnprepared = 0.995f;
 
-    // Below this argument step the antiderivative quotient is ill-conditioned, so the
-    // curve is read at the midpoint instead.
-    static constexpr double kQuotientMinStep = 1e-6;
+    // The longest run of samples the stage works on at once: its scratch arrays live on the
+    // stack.
+    static constexpr int kChunk = 256;
+
+    // Each sample's drive gain into the curve and make-up after it.
+    struct DriveRun
+    {
+        const float* gains;
+        const float* compensations;
+        bool glides; // false: every sample has the first one's values
+    };
 
     struct Channel
     {
@@ -33,40 +42,16 @@ struct SaturationStage
         float dcX1 = 0.0f;
         float dcY1 = 0.0f;
 
-        // One sample through the first-order antiderivative curve and the DC blocker.
-        float process (float x, float k, bool symmetric, float comp, float blockerCoeff) noexcept
-        {
-            // A new drive or curve re-bases the previous argument, so the quotient never
-            // spans two different gains (that would click).
-            if (k != cachedDrive || symmetric != cachedSymmetric)
-            {
-                cachedDrive = k;
-                cachedSymmetric = symmetric;
-                prevArg = prevInput * (double) k;
-                prevAntiderivative = dsp::saturationAntiderivative (prevArg, symmetric);
-            }
+        // n ≤ kChunk samples through the anti-aliased curve, the make-up and the DC blocker,
+        // then mixed into the dry samples with the frame's weights, in place.
+        void process (float* samples, const float* mix, int n, const DriveRun& drive, bool symmetric,
+                      float blockerCoeff) noexcept;
 
-            const double arg = (double) x * (double) k;
-            prevInput = (double) x;
-
-            const double antiderivative = dsp::saturationAntiderivative (arg, symmetric);
-            const double step = arg - prevArg;
-            const double quotient = std::abs (step) > kQuotientMinStep
-                                        ? (antiderivative - prevAntiderivative) / step
-                                        : (double) dsp::saturationCurve ((float) ((arg + prevArg) * 0.5), symmetric);
-
-            // The half step undoes the quotient's half-sample smoothing in the linear
-            // region, so quiet signals keep their treble.
-            const float s = (float) (quotient + 0.5 * step) * comp;
-
-            prevArg = arg;
-            prevAntiderivative = antiderivative;
-
-            const float y = blockerCoeff * dcY1 + (s - dcX1);
-            dcX1 = s;
-            dcY1 = y;
-            return y;
-        }
+    private:
+        // The curve's antiderivative quotients of the run, into `quotients`.
+        void quotientsAtOneDrive (const float* x, double* quotients, int n, float k, dsp::SoftCurve curve) noexcept;
+        void quotientsAtGlidingDrive (const float* x, double* quotients, int n, const float* k,
+                                      dsp::SoftCurve curve) noexcept;
     };
 
     // One call's controls.
