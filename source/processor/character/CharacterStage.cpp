@@ -40,6 +40,32 @@ std::array<float, zap::kNumCharacters> targetsOf (const std::array<dsp::Paramete
 }
 } // namespace
 
+// The blocker fades with the blend, so leaving or entering the stage never steps by the
+// offset or low end it was holding back.
+template <size_t NumChannels>
+void CharacterStage::blockDc (float* const* samples, const float* blend, int n) noexcept
+{
+    std::array<double, NumChannels> in, out;
+    for (size_t c = 0; c < NumChannels; ++c)
+    {
+        in[c] = dcX1[c];
+        out[c] = dcY1[c];
+    }
+    for (int i = 0; i < n; ++i)
+        for (size_t c = 0; c < NumChannels; ++c)
+        {
+            float& x = samples[c][i];
+            out[c] = dcCoeff * out[c] + ((double) x - in[c]);
+            in[c] = (double) x;
+            x = blend[i] * (float) out[c] + (1.0f - blend[i]) * x;
+        }
+    for (size_t c = 0; c < NumChannels; ++c)
+    {
+        dcX1[c] = in[c];
+        dcY1[c] = out[c];
+    }
+}
+
 void CharacterStage::process (juce::AudioBuffer<float>& working, const Call& call) noexcept
 {
     const int numSamples = working.getNumSamples();
@@ -118,6 +144,7 @@ void CharacterStage::process (juce::AudioBuffer<float>& working, const Call& cal
 
         // A character crosses in or out only while its amount glides: stretches of one
         // activity each.
+        const bool stereo = numChannels > 1;
         std::array<float*, kMaxChannels> at { data[0] + start, numChannels > 1 ? data[1] + start : nullptr };
         for (int from = 0, to = 0; from < n; from = to)
         {
@@ -128,31 +155,18 @@ void CharacterStage::process (juce::AudioBuffer<float>& working, const Call& cal
             };
             std::array<float*, kMaxChannels> stretch { at[0] + from, numChannels > 1 ? at[1] + from : nullptr };
             if (active[zap::kGlue][(size_t) from])
-                for (int c = 0; c < numChannels; ++c)
-                    glue[(size_t) c].process (stretch[(size_t) c], runOf (zap::kGlue));
+                (stereo ? glueChannels<2> : glueChannels<1>) (glue.data(), stretch.data(), runOf (zap::kGlue));
             if (active[zap::kSmear][(size_t) from])
                 smearChannels (stretch.data(), numChannels, runOf (zap::kSmear), smearLowpassCoeff, smear.data());
             if (active[zap::kPush][(size_t) from])
-                for (int c = 0; c < numChannels; ++c)
-                    push[(size_t) c].process (stretch[(size_t) c], runOf (zap::kPush), pushAttackCoeff,
-                                              pushReleaseCoeff);
+                (stereo ? pushChannels<2> : pushChannels<1>) (push.data(), stretch.data(), runOf (zap::kPush),
+                                                              pushAttackCoeff, pushReleaseCoeff);
         }
 
-        // The blocker fades with the blend, so leaving or entering the stage never
-        // steps by the offset or low end it was holding back.
-        for (size_t c = 0; c < (size_t) numChannels; ++c)
-        {
-            double in = dcX1[c], out = dcY1[c];
-            float* x = at[c];
-            for (int i = 0; i < n; ++i)
-            {
-                out = dcCoeff * out + ((double) x[i] - in);
-                in = (double) x[i];
-                x[i] = blend[i] * (float) out + (1.0f - blend[i]) * x[i];
-            }
-            dcX1[c] = in;
-            dcY1[c] = out;
-        }
+        if (stereo)
+            blockDc<2> (at.data(), blend, n);
+        else
+            blockDc<1> (at.data(), blend, n);
     }
 
     // Whatever blew up is forgotten: silence for the bad samples, rest for the memories.

@@ -94,4 +94,8 @@ struct CharacterStage
     // Off, or with every amount at rest, the stage leaves the audio and all its memories
     // untouched.
     void process (juce::AudioBuffer<float>& working, const Call& call) noexcept;
+
+private:
+    template <size_t NumChannels>
+    void blockDc (float* const* samples, const float* blend, int n) noexcept;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cmath>
 
 #include "dsp/AntiAliasedCurves.h"
@@ -8,9 +9,10 @@
 #include "dsp/CookbookFilters.h"
 #include "dsp/SmearFeedback.h"
 
-// The three ZAP! characters, one channel each, over a run of samples at a time: the
-// recursive filters and envelopes go sample by sample, the curves' transcendental parts
-// over the whole run in vector lanes.
+// The three ZAP! characters over a run of samples at a time, for one or two channels: the
+// recursive filters and envelopes go sample by sample with both channels in one loop, so
+// the processor overlaps their latencies; the curves' transcendental parts go over the
+// whole run in vector lanes.
 
 // One character's share of each sample of a run: its drive into the curve, and the
 // blend's weights, so that the mix is gain · (x + wet · (y − x)).
@@ -32,20 +34,6 @@ struct GlueChannel
 {
     dsp::DoubleBiquad preEmphasis, deEmphasis, headBump;
     dsp::AntiAliasedSaturator saturator;
-
-    void process (float* samples, const CharacterRun& run) noexcept
-    {
-        double args[CharacterRun::kMaxLength], curved[CharacterRun::kMaxLength];
-        for (int i = 0; i < run.length; ++i)
-            args[i] = preEmphasis.process ((double) samples[i]) * (double) run.drive[i];
-        dsp::antiAliasedCurveBlock (dsp::SoftCurve::character, args, curved, (size_t) run.length, saturator.prevArg,
-                                    saturator.prevAntiderivative);
-        for (int i = 0; i < run.length; ++i)
-        {
-            const float y = (float) headBump.process (deEmphasis.process (curved[i] / (double) run.drive[i]));
-            samples[i] = run.mix (i, samples[i], y);
-        }
-    }
 
     void clearMemories() noexcept
     {
@@ -78,35 +66,6 @@ struct PushChannel
     dsp::Biquad highPass;
     dsp::AntiAliasedSaturator saturator;
 
-    void process (float* samples, const CharacterRun& run, float attackCoeff, float releaseCoeff) noexcept
-    {
-        double args[CharacterRun::kMaxLength], offsets[CharacterRun::kMaxLength], curved[CharacterRun::kMaxLength];
-        float level = envelope;
-        for (int i = 0; i < run.length; ++i)
-        {
-            const float x = samples[i];
-            const float magnitude = std::abs (x);
-            const float coeff = magnitude > level ? attackCoeff : releaseCoeff;
-            level = (level - magnitude) * coeff + magnitude;
-
-            const double bias = 0.5 * (double) level;
-            const double d = (double) run.drive[i];
-            args[i] = ((double) x + bias) * d;
-            offsets[i] = bias * d;
-        }
-        envelope = level;
-
-        dsp::antiAliasedCurveBlock (dsp::SoftCurve::character, args, curved, (size_t) run.length, saturator.prevArg,
-                                    saturator.prevAntiderivative);
-        dsp::softCurveBlock (dsp::SoftCurve::character, offsets, offsets, (size_t) run.length);
-        for (int i = 0; i < run.length; ++i)
-        {
-            const float x = samples[i];
-            const double distortion = (curved[i] - offsets[i]) / (double) run.drive[i] - (double) x;
-            samples[i] = run.mix (i, x, x + (float) highPass.process (distortion));
-        }
-    }
-
     void clearMemories() noexcept
     {
         envelope = 0.0f;
@@ -114,3 +73,64 @@ struct PushChannel
         saturator.clearMemories();
     }
 };
+
+// Glue over a run of NumChannels channels (one or two), in place.
+template <size_t NumChannels>
+void glueChannels (GlueChannel* glue, float* const* samples, const CharacterRun& run) noexcept
+{
+    double args[NumChannels][CharacterRun::kMaxLength], curved[NumChannels][CharacterRun::kMaxLength];
+    for (int i = 0; i < run.length; ++i)
+        for (size_t c = 0; c < NumChannels; ++c)
+            args[c][i] = glue[c].preEmphasis.process ((double) samples[c][i]) * (double) run.drive[i];
+    for (size_t c = 0; c < NumChannels; ++c)
+        dsp::antiAliasedCurveBlock (dsp::SoftCurve::character, args[c], curved[c], (size_t) run.length,
+                                    glue[c].saturator.prevArg, glue[c].saturator.prevAntiderivative);
+    for (int i = 0; i < run.length; ++i)
+        for (size_t c = 0; c < NumChannels; ++c)
+        {
+            const float y = (float) glue[c].headBump.process (glue[c].deEmphasis.process (curved[c][i] / (double) run.drive[i]));
+            samples[c][i] = run.mix (i, samples[c][i], y);
+        }
+}
+
+// Push over a run of NumChannels channels (one or two), in place.
+template <size_t NumChannels>
+void pushChannels (PushChannel* push, float* const* samples, const CharacterRun& run, float attackCoeff,
+                   float releaseCoeff) noexcept
+{
+    double args[NumChannels][CharacterRun::kMaxLength], offsets[NumChannels][CharacterRun::kMaxLength],
+        curved[NumChannels][CharacterRun::kMaxLength];
+    std::array<float, NumChannels> level;
+    for (size_t c = 0; c < NumChannels; ++c)
+        level[c] = push[c].envelope;
+    for (int i = 0; i < run.length; ++i)
+        for (size_t c = 0; c < NumChannels; ++c)
+        {
+            const float x = samples[c][i];
+            const float magnitude = std::abs (x);
+            auto& envelope = level[c];
+            const float coeff = magnitude > envelope ? attackCoeff : releaseCoeff;
+            envelope = (envelope - magnitude) * coeff + magnitude;
+
+            const double bias = 0.5 * (double) envelope;
+            const double d = (double) run.drive[i];
+            args[c][i] = ((double) x + bias) * d;
+            offsets[c][i] = bias * d;
+        }
+
+    for (size_t c = 0; c < NumChannels; ++c)
+    {
+        push[c].envelope = level[c];
+        dsp::antiAliasedCurveBlock (dsp::SoftCurve::character, args[c], curved[c], (size_t) run.length,
+                                    push[c].saturator.prevArg, push[c].saturator.prevAntiderivative);
+        dsp::softCurveBlock (dsp::SoftCurve::character, offsets[c], offsets[c], (size_t) run.length);
+    }
+
+    for (int i = 0; i < run.length; ++i)
+        for (size_t c = 0; c < NumChannels; ++c)
+        {
+            const float x = samples[c][i];
+            const double distortion = (curved[c][i] - offsets[c][i]) / (double) run.drive[i] - (double) x;
+            samples[c][i] = run.mix (i, x, x + (float) push[c].highPass.process (distortion));
+        }
+}
