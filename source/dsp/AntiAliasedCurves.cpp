@@ -69,7 +69,7 @@ struct CurveOp
 };
 
 template <template <SoftCurve> class Op, typename T>
-void transformWith (SoftCurve curve, const T* u, T* out, size_t n)
+static void transformWith (SoftCurve curve, const T* u, T* out, size_t n)
 {
     switch (curve)
     {
@@ -79,15 +79,15 @@ void transformWith (SoftCurve curve, const T* u, T* out, size_t n)
     }
 }
 
-void CurveD (SoftCurve curve, const double* u, double* out, size_t n) { transformWith<CurveOp> (curve, u, out, n); }
-void CurveF (SoftCurve curve, const float* u, float* out, size_t n) { transformWith<CurveOp> (curve, u, out, n); }
+static void CurveD (SoftCurve curve, const double* u, double* out, size_t n) { transformWith<CurveOp> (curve, u, out, n); }
+static void CurveF (SoftCurve curve, const float* u, float* out, size_t n) { transformWith<CurveOp> (curve, u, out, n); }
 
-void Antiderivative (SoftCurve curve, const double* u, double* out, size_t n)
+static void Antiderivative (SoftCurve curve, const double* u, double* out, size_t n)
 {
     transformWith<AntiderivativeOp> (curve, u, out, n);
 }
 
-void Quotients (SoftCurve curve, const double* HWY_RESTRICT u, double* HWY_RESTRICT out, size_t n, double& prevArg,
+static void Quotients (SoftCurve curve, const double* HWY_RESTRICT u, double* HWY_RESTRICT out, size_t n, double& prevArg,
                 double& prevAntiderivative)
 {
     if (n == 0)

@@ -79,7 +79,7 @@ HWY_INLINE void runLoop (D d, const float* const* in, float* const* out, size_t 
         memories[c].lowpass = lane[c];
 }
 
-void SmearBlock (const float* const* in, float* const* out, int numChannels, size_t n, const float* drive,
+static void SmearBlock (const float* const* in, float* const* out, int numChannels, size_t n, const float* drive,
                  float lowpassCoeff, SmearMemory* memories)
 {
     const hn::CappedTag<float, 2> pair;
