@@ -129,18 +129,30 @@ void CharacterStage::process (juce::AudioBuffer<float>& working, const Call& cal
     // two channels are independent; the blend and the amounts move the same way for both.
     float b = zapBlend;
     const CharacterPoint steady (settled);
+
+    // Fully on or off with the amounts still, every sample stands at the same point: the
+    // weights are set once for the whole call.
+    const bool stillThroughout = ! amountsGlide && b == target;
+    if (stillThroughout)
+        for (int i = 0; i < std::min (kChunk, numSamples); ++i)
+        {
+            blend[i] = b;
+            standAt (i, steady);
+        }
+
     for (int start = 0; start < numSamples; start += kChunk)
     {
         const int n = std::min (kChunk, numSamples - start);
-        for (int i = 0; i < n; ++i)
-        {
-            b = stepTowards (b, target, blendStep);
-            blend[i] = b;
-            if (amountsGlide)
-                standAt (i, CharacterPoint ({ amounts[0].next(), amounts[1].next(), amounts[2].next() }));
-            else
-                standAt (i, steady);
-        }
+        if (! stillThroughout)
+            for (int i = 0; i < n; ++i)
+            {
+                b = stepTowards (b, target, blendStep);
+                blend[i] = b;
+                if (amountsGlide)
+                    standAt (i, CharacterPoint ({ amounts[0].next(), amounts[1].next(), amounts[2].next() }));
+                else
+                    standAt (i, steady);
+            }
 
         // A character crosses in or out only while its amount glides: stretches of one
         // activity each.
@@ -148,8 +160,11 @@ void CharacterStage::process (juce::AudioBuffer<float>& working, const Call& cal
         std::array<float*, kMaxChannels> at { data[0] + start, numChannels > 1 ? data[1] + start : nullptr };
         for (int from = 0, to = 0; from < n; from = to)
         {
-            while (to < n && sameActivity (from, to))
-                ++to;
+            if (amountsGlide)
+                while (to < n && sameActivity (from, to))
+                    ++to;
+            else
+                to = n;
             auto runOf = [&] (size_t k) noexcept {
                 return CharacterRun { drive[k].data() + from, wet[k].data() + from, gain[k].data() + from, to - from };
             };
