@@ -378,24 +378,24 @@ TEST (CharacterStage, SkippedCharactersAndAStageAtRestKeepTheirMemories)
 
     bench.amounts (100.0f, 0.0f, 0.0f); // Glue only, once Smear and Push have glided out
     bench.run (test::dual (noise (4096, 0.8f, 6)));
-    const auto push = s.push[0];
+    const auto push = s.push;
     const auto smear = s.smear[0];
-    const double glueMemory = s.glue[0].headBump.s1;
+    const double glueMemory = s.glue.headBump.s1[0];
     bench.run (test::dual (noise (4096, 0.8f, 7)));
-    EXPECT_EQ (s.push[0].envelope, push.envelope);
-    EXPECT_EQ (s.push[0].highPass.s1, push.highPass.s1);
-    EXPECT_EQ (s.push[0].saturator.prevArg, push.saturator.prevArg);
+    EXPECT_EQ (s.push.envelope[0], push.envelope[0]);
+    EXPECT_EQ (s.push.highPass.s1[0], push.highPass.s1[0]);
+    EXPECT_EQ (s.push.saturators[0].prevArg, push.saturators[0].prevArg);
     EXPECT_EQ (s.smear[0].feedback, smear.feedback);
     EXPECT_EQ (s.smear[0].lowpass, smear.lowpass);
-    EXPECT_NE (s.glue[0].headBump.s1, glueMemory);
+    EXPECT_NE (s.glue.headBump.s1[0], glueMemory);
 
     // Switched off and faded out: the whole stage holds still.
     bench.call.zapOn = false;
     bench.run (test::dual (noise (4096, 0.8f, 8)));
-    const double glueHeld = s.glue[0].headBump.s1;
+    const double glueHeld = s.glue.headBump.s1[0];
     const double dcHeld = s.dcY1[0];
     bench.run (test::dual (noise (4096, 0.8f, 9)));
-    EXPECT_EQ (s.glue[0].headBump.s1, glueHeld);
+    EXPECT_EQ (s.glue.headBump.s1[0], glueHeld);
     EXPECT_EQ (s.dcY1[0], dcHeld);
 }
 
@@ -407,10 +407,10 @@ TEST (CharacterStage, RestartsResetWhatTheyOwn)
 
     // A new processing rate: characters from rest, amounts and DC blocker carried on.
     bench.stage.prepare (kRate);
-    EXPECT_EQ (s.push[1].envelope, 0.0f);
-    EXPECT_EQ (s.push[1].saturator.prevAntiderivative, 0.0);
+    EXPECT_EQ (s.push.envelope[1], 0.0f);
+    EXPECT_EQ (s.push.saturators[1].prevAntiderivative, 0.0);
     EXPECT_EQ (s.smear[1].feedback, 0.0f);
-    EXPECT_EQ (s.glue[1].preEmphasis.s1, 0.0);
+    EXPECT_EQ (s.glue.preEmphasis.s1[1], 0.0);
     EXPECT_EQ (s.amounts[zap::kPush].getCurrent(), 1.0f);
     EXPECT_NE (s.dcY1[1], 0.0);
 

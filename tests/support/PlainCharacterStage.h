@@ -32,7 +32,7 @@ struct PlainCharacterStage
     struct Push
     {
         float envelope = 0.0f;
-        dsp::Biquad highPass;
+        dsp::DoubleBiquad highPass;
         PlainAntiAliasedCurve saturator { dsp::SoftCurve::character };
 
         float process (float x, float drive, float attackCoeff, float releaseCoeff)
@@ -81,17 +81,18 @@ struct PlainCharacterStage
     void prepare (double processingRate)
     {
         settings.prepare (processingRate);
+        auto copy = [] (const dsp::StereoBiquad& designed) {
+            dsp::DoubleBiquad plain;
+            plain.setCoefficients ({ designed.b0, designed.b1, designed.b2, designed.a1, designed.a2 });
+            return plain;
+        };
         for (size_t c = 0; c < 2; ++c)
         {
-            const auto& g = settings.glue[c];
-            glue[c] = {};
-            for (auto [plain, designed] : { std::pair (&glue[c].preEmphasis, &g.preEmphasis),
-                                            std::pair (&glue[c].deEmphasis, &g.deEmphasis),
-                                            std::pair (&glue[c].headBump, &g.headBump) })
-                plain->setCoefficients ({ designed->b0, designed->b1, designed->b2, designed->a1, designed->a2 });
+            glue[c] = { copy (settings.glue.preEmphasis), copy (settings.glue.deEmphasis),
+                        copy (settings.glue.headBump) };
             smear[c] = {};
             push[c] = {};
-            push[c].highPass = settings.push[c].highPass;
+            push[c].highPass = copy (settings.push.highPass);
         }
     }
 

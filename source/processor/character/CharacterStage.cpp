@@ -170,12 +170,21 @@ void CharacterStage::process (juce::AudioBuffer<float>& working, const Call& cal
             };
             std::array<float*, kMaxChannels> stretch { at[0] + from, numChannels > 1 ? at[1] + from : nullptr };
             if (active[zap::kGlue][(size_t) from])
-                (stereo ? glueChannels<2> : glueChannels<1>) (glue.data(), stretch.data(), runOf (zap::kGlue));
+            {
+                if (stereo)
+                    glue.process<2> (stretch.data(), runOf (zap::kGlue));
+                else
+                    glue.process<1> (stretch.data(), runOf (zap::kGlue));
+            }
             if (active[zap::kSmear][(size_t) from])
                 smearChannels (stretch.data(), numChannels, runOf (zap::kSmear), smearLowpassCoeff, smear.data());
             if (active[zap::kPush][(size_t) from])
-                (stereo ? pushChannels<2> : pushChannels<1>) (push.data(), stretch.data(), runOf (zap::kPush),
-                                                              pushAttackCoeff, pushReleaseCoeff);
+            {
+                if (stereo)
+                    push.process<2> (stretch.data(), runOf (zap::kPush), pushAttackCoeff, pushReleaseCoeff);
+                else
+                    push.process<1> (stretch.data(), runOf (zap::kPush), pushAttackCoeff, pushReleaseCoeff);
+            }
         }
 
         if (stereo)
@@ -190,9 +199,9 @@ void CharacterStage::process (juce::AudioBuffer<float>& working, const Call& cal
         if (! std::isfinite (dcY1[c]))
         {
             std::replace_if (data[c], data[c] + numSamples, [] (float v) { return ! std::isfinite (v); }, 0.0f);
-            glue[c].clearMemories();
+            glue.clearMemories (c);
             smear[c] = {};
-            push[c].clearMemories();
+            push.clearMemories (c);
             dcX1[c] = dcY1[c] = 0.0;
         }
     }

@@ -18,9 +18,9 @@ struct CharacterStage
 {
     static constexpr int kMaxChannels = 2;
 
-    std::array<GlueChannel, kMaxChannels> glue;
+    Glue glue;
     std::array<dsp::SmearMemory, kMaxChannels> smear;
-    std::array<PushChannel, kMaxChannels> push;
+    Push push;
 
     float smearLowpassCoeff = 0.0f;
     float pushAttackCoeff = 0.0f;
@@ -49,19 +49,15 @@ struct CharacterStage
         const auto deEmphasis = dsp::highShelf (4000.0, fs, 0.5, 0.707);
         const auto headBump = dsp::peaking (50.0, fs, 1.1885022, 0.5);
 
-        for (int ch = 0; ch < kMaxChannels; ++ch)
+        glue.preEmphasis.setCoefficients (preEmphasis);
+        glue.deEmphasis.setCoefficients (deEmphasis);
+        glue.headBump.setCoefficients (headBump);
+        push.highPass.setHighPass (25.0f, fs, 0.7071067811865476);
+        for (size_t ch = 0; ch < (size_t) kMaxChannels; ++ch)
         {
-            auto& g = glue[(size_t) ch];
-            g.preEmphasis.setCoefficients (preEmphasis);
-            g.deEmphasis.setCoefficients (deEmphasis);
-            g.headBump.setCoefficients (headBump);
-            g.clearMemories();
-
-            smear[(size_t) ch] = {};
-
-            auto& p = push[(size_t) ch];
-            p.highPass.setHighPass (25.0f, fs, 0.7071067811865476);
-            p.clearMemories();
+            glue.clearMemories (ch);
+            smear[ch] = {};
+            push.clearMemories (ch);
         }
 
         smearLowpassCoeff = (float) std::exp (-twoPi * 200.0 / fs);

@@ -5,14 +5,12 @@
 
 #include "dsp/AntiAliasedCurves.h"
 #include "dsp/AntiAliasedSaturator.h"
-#include "dsp/Biquad.h"
-#include "dsp/CookbookFilters.h"
 #include "dsp/SmearFeedback.h"
+#include "dsp/StereoBiquad.h"
 
 // The three ZAP! characters over a run of samples at a time, for one or two channels: the
-// recursive filters and envelopes go sample by sample with both channels in one loop, so
-// the processor overlaps their latencies; the curves' transcendental parts go over the
-// whole run in vector lanes.
+// recursive filters and envelopes go sample by sample with both channels side by side in
+// one vector, the curves' transcendental parts over the whole run in vector lanes.
 
 // One character's share of each sample of a run: its drive into the curve, and the
 // blend's weights, so that the mix is gain · (x + wet · (y − x)).
@@ -30,17 +28,46 @@ struct CharacterRun
 
 // Glue: pre-emphasis, the soft curve, the matching de-emphasis and a 50 Hz head bump.
 // The shelves cancel each other, so only the curve's colour and the bump remain.
-struct GlueChannel
+struct Glue
 {
-    dsp::DoubleBiquad preEmphasis, deEmphasis, headBump;
-    dsp::AntiAliasedSaturator saturator;
+    dsp::StereoBiquad preEmphasis, deEmphasis, headBump;
+    std::array<dsp::AntiAliasedSaturator, 2> saturators;
 
-    void clearMemories() noexcept
+    // A run of the first NumChannels channels (one or two), in place.
+    template <size_t NumChannels>
+    void process (float* const* samples, const CharacterRun& run) noexcept
     {
-        preEmphasis.clearMemories();
-        deEmphasis.clearMemories();
-        headBump.clearMemories();
-        saturator.clearMemories();
+        double args[NumChannels][CharacterRun::kMaxLength], curved[NumChannels][CharacterRun::kMaxLength];
+        for (int i = 0; i < run.length; ++i)
+        {
+            double x[NumChannels], y[NumChannels];
+            for (size_t c = 0; c < NumChannels; ++c)
+                x[c] = (double) samples[c][i];
+            preEmphasis.process<NumChannels> (x, y);
+            for (size_t c = 0; c < NumChannels; ++c)
+                args[c][i] = y[c] * (double) run.drive[i];
+        }
+        for (size_t c = 0; c < NumChannels; ++c)
+            dsp::antiAliasedCurveBlock (dsp::SoftCurve::character, args[c], curved[c], (size_t) run.length,
+                                        saturators[c].prevArg, saturators[c].prevAntiderivative);
+        for (int i = 0; i < run.length; ++i)
+        {
+            double x[NumChannels], y[NumChannels];
+            for (size_t c = 0; c < NumChannels; ++c)
+                x[c] = curved[c][i] / (double) run.drive[i];
+            deEmphasis.process<NumChannels> (x, y);
+            headBump.process<NumChannels> (y, x);
+            for (size_t c = 0; c < NumChannels; ++c)
+                samples[c][i] = run.mix (i, samples[c][i], (float) x[c]);
+        }
+    }
+
+    void clearMemories (size_t channel) noexcept
+    {
+        preEmphasis.clearMemories (channel);
+        deEmphasis.clearMemories (channel);
+        headBump.clearMemories (channel);
+        saturators[channel].clearMemories();
     }
 };
 
@@ -60,77 +87,61 @@ inline void smearChannels (float* const* samples, int numChannels, const Charact
 // Push: the level moves the curve's operating point, so loud passages distort
 // asymmetrically. Only the distortion is added back, with the bias's own offset
 // subtracted and a high-pass against what the moving bias leaves behind.
-struct PushChannel
+struct Push
 {
-    float envelope = 0.0f;
-    dsp::Biquad highPass;
-    dsp::AntiAliasedSaturator saturator;
+    std::array<float, 2> envelope { 0.0f, 0.0f };
+    dsp::StereoBiquad highPass;
+    std::array<dsp::AntiAliasedSaturator, 2> saturators;
 
-    void clearMemories() noexcept
+    // A run of the first NumChannels channels (one or two), in place.
+    template <size_t NumChannels>
+    void process (float* const* samples, const CharacterRun& run, float attackCoeff, float releaseCoeff) noexcept
     {
-        envelope = 0.0f;
-        highPass.clearMemories();
-        saturator.clearMemories();
+        double args[NumChannels][CharacterRun::kMaxLength], offsets[NumChannels][CharacterRun::kMaxLength],
+            curved[NumChannels][CharacterRun::kMaxLength];
+        std::array<float, NumChannels> level;
+        for (size_t c = 0; c < NumChannels; ++c)
+            level[c] = envelope[c];
+        for (int i = 0; i < run.length; ++i)
+            for (size_t c = 0; c < NumChannels; ++c)
+            {
+                const float x = samples[c][i];
+                const float magnitude = std::abs (x);
+                const float coeff = magnitude > level[c] ? attackCoeff : releaseCoeff;
+                level[c] = (level[c] - magnitude) * coeff + magnitude;
+
+                const double bias = 0.5 * (double) level[c];
+                const double d = (double) run.drive[i];
+                args[c][i] = ((double) x + bias) * d;
+                offsets[c][i] = bias * d;
+            }
+
+        for (size_t c = 0; c < NumChannels; ++c)
+        {
+            envelope[c] = level[c];
+            dsp::antiAliasedCurveBlock (dsp::SoftCurve::character, args[c], curved[c], (size_t) run.length,
+                                        saturators[c].prevArg, saturators[c].prevAntiderivative);
+            dsp::softCurveBlock (dsp::SoftCurve::character, offsets[c], offsets[c], (size_t) run.length);
+        }
+
+        for (int i = 0; i < run.length; ++i)
+        {
+            double distortion[NumChannels], filtered[NumChannels];
+            for (size_t c = 0; c < NumChannels; ++c)
+                distortion[c] = (curved[c][i] - offsets[c][i]) / (double) run.drive[i] - (double) samples[c][i];
+            highPass.process<NumChannels> (distortion, filtered);
+            for (size_t c = 0; c < NumChannels; ++c)
+            {
+                const float x = samples[c][i];
+                samples[c][i] = run.mix (i, x, x + (float) filtered[c]);
+            }
+        }
+    }
+
+    void clearMemories (size_t channel) noexcept
+    {
+        envelope[channel] = 0.0f;
+        highPass.clearMemories (channel);
+        saturators[channel].clearMemories();
     }
 };
-
-// Glue over a run of NumChannels channels (one or two), in place.
-template <size_t NumChannels>
-void glueChannels (GlueChannel* glue, float* const* samples, const CharacterRun& run) noexcept
-{
-    double args[NumChannels][CharacterRun::kMaxLength], curved[NumChannels][CharacterRun::kMaxLength];
-    for (int i = 0; i < run.length; ++i)
-        for (size_t c = 0; c < NumChannels; ++c)
-            args[c][i] = glue[c].preEmphasis.process ((double) samples[c][i]) * (double) run.drive[i];
-    for (size_t c = 0; c < NumChannels; ++c)
-        dsp::antiAliasedCurveBlock (dsp::SoftCurve::character, args[c], curved[c], (size_t) run.length,
-                                    glue[c].saturator.prevArg, glue[c].saturator.prevAntiderivative);
-    for (int i = 0; i < run.length; ++i)
-        for (size_t c = 0; c < NumChannels; ++c)
-        {
-            const float y = (float) glue[c].headBump.process (glue[c].deEmphasis.process (curved[c][i] / (double) run.drive[i]));
-            samples[c][i] = run.mix (i, samples[c][i], y);
-        }
-}
-
-// Push over a run of NumChannels channels (one or two), in place.
-template <size_t NumChannels>
-void pushChannels (PushChannel* push, float* const* samples, const CharacterRun& run, float attackCoeff,
-                   float releaseCoeff) noexcept
-{
-    double args[NumChannels][CharacterRun::kMaxLength], offsets[NumChannels][CharacterRun::kMaxLength],
-        curved[NumChannels][CharacterRun::kMaxLength];
-    std::array<float, NumChannels> level;
-    for (size_t c = 0; c < NumChannels; ++c)
-        level[c] = push[c].envelope;
-    for (int i = 0; i < run.length; ++i)
-        for (size_t c = 0; c < NumChannels; ++c)
-        {
-            const float x = samples[c][i];
-            const float magnitude = std::abs (x);
-            auto& envelope = level[c];
-            const float coeff = magnitude > envelope ? attackCoeff : releaseCoeff;
-            envelope = (envelope - magnitude) * coeff + magnitude;
-
-            const double bias = 0.5 * (double) envelope;
-            const double d = (double) run.drive[i];
-            args[c][i] = ((double) x + bias) * d;
-            offsets[c][i] = bias * d;
-        }
-
-    for (size_t c = 0; c < NumChannels; ++c)
-    {
-        push[c].envelope = level[c];
-        dsp::antiAliasedCurveBlock (dsp::SoftCurve::character, args[c], curved[c], (size_t) run.length,
-                                    push[c].saturator.prevArg, push[c].saturator.prevAntiderivative);
-        dsp::softCurveBlock (dsp::SoftCurve::character, offsets[c], offsets[c], (size_t) run.length);
-    }
-
-    for (int i = 0; i < run.length; ++i)
-        for (size_t c = 0; c < NumChannels; ++c)
-        {
-            const float x = samples[c][i];
-            const double distortion = (curved[c][i] - offsets[c][i]) / (double) run.drive[i] - (double) x;
-            samples[c][i] = run.mix (i, x, x + (float) push[c].highPass.process (distortion));
-        }
-}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+
+#include "dsp/Biquad.h"
+#include "dsp/CookbookFilters.h"
+
+namespace dsp
+{
+// One second-order section in transposed direct form II, in double, for up to two channels
+// that share a design. The channels' memories sit side by side, so a loop that steps both
+// at each sample runs them in one vector: the same operations per channel as a
+// DoubleBiquad, so the same results bit for bit.
+struct StereoBiquad
+{
+    double b0 = 1.0, b1 = 0.0, b2 = 0.0, a1 = 0.0, a2 = 0.0;
+    std::array<double, 2> s1 { 0.0, 0.0 }, s2 { 0.0, 0.0 };
+
+    void setCoefficients (const BiquadCoefficients& c) noexcept
+    {
+        b0 = c.b0;
+        b1 = c.b1;
+        b2 = c.b2;
+        a1 = c.a1;
+        a2 = c.a2;
+    }
+
+    // The cookbook high-pass of dsp::Biquad.
+    void setHighPass (float frequency, double rate, double q) noexcept
+    {
+        Biquad design;
+        design.setHighPass (frequency, rate, q);
+        setCoefficients ({ design.b0, design.b1, design.b2, design.a1, design.a2 });
+    }
+
+    // One sample of each of the first NumChannels channels.
+    template <size_t NumChannels>
+    void process (const double* x, double* y) noexcept
+    {
+        for (size_t c = 0; c < NumChannels; ++c)
+        {
+            y[c] = b0 * x[c] + s1[c];
+            s1[c] = b1 * x[c] - a1 * y[c] + s2[c];
+            s2[c] = b2 * x[c] - a2 * y[c];
+        }
+    }
+
+    void clearMemories() noexcept { s1 = s2 = { 0.0, 0.0 }; }
+    void clearMemories (size_t channel) noexcept { s1[channel] = s2[channel] = 0.0; }
+};
+} // namespace dsp
