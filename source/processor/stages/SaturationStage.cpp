@@ -107,11 +107,17 @@ void SaturationStage::process (juce::AudioBuffer<float>& buffer, dsp::StageFrame
     }
     const int smoothChannels = std::min (numChannels, kAntiAliasedChannels);
 
+    // Settled in, the frame's weight is exactly 1 at every sample: no fades to step.
+    const bool settledIn = frame.isSettledIn();
+    if (settledIn)
+        std::fill (mix, mix + kChunk, 1.0f);
+
     for (int start = 0; start < numSamples; start += kChunk)
     {
         const int n = std::min (kChunk, numSamples - start);
-        for (int i = 0; i < n; ++i)
-            mix[i] = frame.nextMix();
+        if (! settledIn)
+            for (int i = 0; i < n; ++i)
+                mix[i] = frame.nextMix();
         if (driveRun.glides)
             for (int i = 0; i < n; ++i)
             {
