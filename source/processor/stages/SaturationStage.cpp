@@ -49,33 +49,45 @@ void SaturationStage::Channel::quotientsAtGlidingDrive (const float* x, double* 
     prevAntiderivative = antiderivatives[n - 1];
 }
 
-void SaturationStage::Channel::process (float* samples, const float* mix, int n, const DriveRun& drive,
-                                        bool symmetric, float blockerCoeff) noexcept
+void SaturationStage::Channel::curve (const float* samples, double* quotients, int n, const DriveRun& drive,
+                                      bool symmetric) noexcept
 {
-    if (n <= 0)
-        return;
-
-    const auto curve = symmetric ? dsp::SoftCurve::symmetric : dsp::SoftCurve::asymmetric;
-    double quotients[kChunk];
+    const auto softCurve = symmetric ? dsp::SoftCurve::symmetric : dsp::SoftCurve::asymmetric;
     if (drive.glides)
-        quotientsAtGlidingDrive (samples, quotients, n, drive.gains, curve);
+        quotientsAtGlidingDrive (samples, quotients, n, drive.gains, softCurve);
     else
-        quotientsAtOneDrive (samples, quotients, n, drive.gains[0], curve);
+        quotientsAtOneDrive (samples, quotients, n, drive.gains[0], softCurve);
     prevInput = (double) samples[n - 1];
+}
 
-    float x1 = dcX1, y1 = dcY1;
+template <size_t NumChannels>
+void SaturationStage::blockDcAndMix (float* const* samples, const double (*quotients)[kChunk], const float* mix,
+                                     int n, const DriveRun& driveRun) noexcept
+{
+    std::array<float, NumChannels> x1, y1;
+    for (size_t c = 0; c < NumChannels; ++c)
+    {
+        x1[c] = channels[c].dcX1;
+        y1[c] = channels[c].dcY1;
+    }
     for (int i = 0; i < n; ++i)
     {
-        const float comp = drive.compensations[drive.glides ? i : 0];
-        const float s = (float) quotients[i] * comp;
-        const float y = blockerCoeff * y1 + (s - x1);
-        x1 = s;
-        y1 = y;
+        const float comp = driveRun.compensations[driveRun.glides ? i : 0];
         const float m = mix[i];
-        samples[i] = samples[i] * (1.0f - m) + y * m;
+        for (size_t c = 0; c < NumChannels; ++c)
+        {
+            const float s = (float) quotients[c][i] * comp;
+            const float y = dcCoeff * y1[c] + (s - x1[c]);
+            x1[c] = s;
+            y1[c] = y;
+            samples[c][i] = samples[c][i] * (1.0f - m) + y * m;
+        }
     }
-    dcX1 = x1;
-    dcY1 = y1;
+    for (size_t c = 0; c < NumChannels; ++c)
+    {
+        channels[c].dcX1 = x1[c];
+        channels[c].dcY1 = y1[c];
+    }
 }
 
 void SaturationStage::process (juce::AudioBuffer<float>& buffer, dsp::StageFrame& frame, const Call& call,
@@ -125,8 +137,17 @@ void SaturationStage::process (juce::AudioBuffer<float>& buffer, dsp::StageFrame
                 compensations[i] = dsp::saturationCompensation (gains[i]);
             }
 
+        double quotients[kAntiAliasedChannels][kChunk];
+        float* at[kAntiAliasedChannels] {};
         for (int ch = 0; ch < smoothChannels; ++ch)
-            channels[(size_t) ch].process (data[ch] + start, mix, n, driveRun, call.symmetric, dcCoeff);
+        {
+            at[ch] = data[ch] + start;
+            channels[(size_t) ch].curve (at[ch], quotients[ch], n, driveRun, call.symmetric);
+        }
+        if (smoothChannels == 2)
+            blockDcAndMix<2> (at, quotients, mix, n, driveRun);
+        else if (smoothChannels == 1)
+            blockDcAndMix<1> (at, quotients, mix, n, driveRun);
 
         // Any further channels get the plain curve: no history to keep for them.
         for (int ch = smoothChannels; ch < numChannels; ++ch)

@@ -42,10 +42,8 @@ struct SaturationStage
         float dcX1 = 0.0f;
         float dcY1 = 0.0f;
 
-        // n ≤ kChunk samples through the anti-aliased curve, the make-up and the DC blocker,
-        // then mixed into the dry samples with the frame's weights, in place.
-        void process (float* samples, const float* mix, int n, const DriveRun& drive, bool symmetric,
-                      float blockerCoeff) noexcept;
+        // The anti-aliased curve's values for n ≤ kChunk samples, before the make-up.
+        void curve (const float* samples, double* quotients, int n, const DriveRun& drive, bool symmetric) noexcept;
 
     private:
         // The curve's antiderivative quotients of the run, into `quotients`.
@@ -91,4 +89,11 @@ struct SaturationStage
     std::array<Channel, kAntiAliasedChannels> channels;
     float dcCoeff = kDcCoeffUnprepared;
     dsp::ParameterRamp drive; // DRIVE, 0 … 100
+
+private:
+    // The make-up and the DC blocker on the curve's values, mixed into the dry samples with
+    // the frame's weights, both channels in one loop so that their recursions overlap.
+    template <size_t NumChannels>
+    void blockDcAndMix (float* const* samples, const double (*quotients)[kChunk], const float* mix, int n,
+                        const DriveRun& driveRun) noexcept;
 };
