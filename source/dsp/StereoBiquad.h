@@ -14,30 +14,24 @@ namespace dsp
 // DoubleBiquad, so the same results bit for bit.
 struct StereoBiquad
 {
-    double b0 = 1.0, b1 = 0.0, b2 = 0.0, a1 = 0.0, a2 = 0.0;
+    BiquadCoefficients design;
     std::array<double, 2> s1 { 0.0, 0.0 }, s2 { 0.0, 0.0 };
 
-    void setCoefficients (const BiquadCoefficients& c) noexcept
-    {
-        b0 = c.b0;
-        b1 = c.b1;
-        b2 = c.b2;
-        a1 = c.a1;
-        a2 = c.a2;
-    }
+    void setCoefficients (const BiquadCoefficients& c) noexcept { design = c; }
 
     // The cookbook high-pass of dsp::Biquad.
     void setHighPass (float frequency, double rate, double q) noexcept
     {
-        Biquad design;
-        design.setHighPass (frequency, rate, q);
-        setCoefficients ({ design.b0, design.b1, design.b2, design.a1, design.a2 });
+        Biquad highPass;
+        highPass.setHighPass (frequency, rate, q);
+        design = { highPass.b0, highPass.b1, highPass.b2, highPass.a1, highPass.a2 };
     }
 
     // One sample of each of the first NumChannels channels.
     template <size_t NumChannels>
     void process (const double* x, double* y) noexcept
     {
+        const auto [b0, b1, b2, a1, a2] = design;
         for (size_t c = 0; c < NumChannels; ++c)
         {
             y[c] = b0 * x[c] + s1[c];

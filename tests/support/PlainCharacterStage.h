@@ -83,7 +83,7 @@ struct PlainCharacterStage
         settings.prepare (processingRate);
         auto copy = [] (const dsp::StereoBiquad& designed) {
             dsp::DoubleBiquad plain;
-            plain.setCoefficients ({ designed.b0, designed.b1, designed.b2, designed.a1, designed.a2 });
+            plain.setCoefficients (designed.design);
             return plain;
         };
         for (size_t c = 0; c < 2; ++c)
