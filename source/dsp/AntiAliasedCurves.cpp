@@ -69,7 +69,7 @@ struct CurveOp
 };
 
 template <template <SoftCurve> class Op, typename T>
-void transformWith (SoftCurve curve, const T* u, T* out, size_t n)
+static void transformWith (SoftCurve curve, const T* u, T* out, size_t n)
 {
     switch (curve)
     {
@@ -79,28 +79,15 @@ void transformWith (SoftCurve curve, const T* u, T* out, size_t n)
     }
 }
 
-void CurveD (SoftCurve curve, const double* u, double* out, size_t n) { transformWith<CurveOp> (curve, u, out, n); }
-void CurveF (SoftCurve curve, const float* u, float* out, size_t n) { transformWith<CurveOp> (curve, u, out, n); }
+static void CurveD (SoftCurve curve, const double* u, double* out, size_t n) { transformWith<CurveOp> (curve, u, out, n); }
+static void CurveF (SoftCurve curve, const float* u, float* out, size_t n) { transformWith<CurveOp> (curve, u, out, n); }
 
-void Antiderivative (SoftCurve curve, const double* u, double* out, size_t n)
+static void Antiderivative (SoftCurve curve, const double* u, double* out, size_t n)
 {
     transformWith<AntiderivativeOp> (curve, u, out, n);
 }
 
-// One quotient the per-sample way, including the midpoint reading for tiny steps.
-inline double quotientAt (SoftCurve curve, double arg, double prevArg, double antiderivative, double prevAntiderivative)
-{
-    const double step = arg - prevArg;
-    if (std::abs (step) > AntiAliasedSaturator::kMinStep)
-        return (antiderivative - prevAntiderivative) / step + 0.5 * step;
-
-    const float midpoint = (float) ((arg + prevArg) * 0.5);
-    const float f = curve == SoftCurve::character ? saturatorCurve (midpoint)
-                                                  : saturationCurve (midpoint, curve == SoftCurve::symmetric);
-    return (double) f + 0.5 * step;
-}
-
-void Quotients (SoftCurve curve, const double* HWY_RESTRICT u, double* HWY_RESTRICT out, size_t n, double& prevArg,
+static void Quotients (SoftCurve curve, const double* HWY_RESTRICT u, double* HWY_RESTRICT out, size_t n, double& prevArg,
                 double& prevAntiderivative)
 {
     if (n == 0)
@@ -127,13 +114,13 @@ void Quotients (SoftCurve curve, const double* HWY_RESTRICT u, double* HWY_RESTR
         if (! hn::AllTrue (d, hn::Gt (hn::Abs (step), minStep)))
             for (size_t j = i; j < end; ++j)
                 if (! (std::abs (u[j] - u[j - 1]) > AntiAliasedSaturator::kMinStep))
-                    out[j] = quotientAt (curve, u[j], u[j - 1], 0.0, 0.0);
+                    out[j] = antiAliasedQuotient (curve, u[j], u[j - 1], 0.0, 0.0);
         end = i;
     }
 
     for (size_t j = end - 1; j >= 1; --j)
-        out[j] = quotientAt (curve, u[j], u[j - 1], out[j], out[j - 1]);
-    out[0] = quotientAt (curve, u[0], prevArg, out[0], prevAntiderivative);
+        out[j] = antiAliasedQuotient (curve, u[j], u[j - 1], out[j], out[j - 1]);
+    out[0] = antiAliasedQuotient (curve, u[0], prevArg, out[0], prevAntiderivative);
 
     prevArg = u[n - 1];
     prevAntiderivative = lastAntiderivative;

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <cmath>
 #include <cstddef>
+
+#include "dsp/AntiAliasedSaturator.h"
+#include "dsp/SaturationCurves.h"
 
 namespace dsp
 {
@@ -31,4 +35,20 @@ void antiderivativeBlock (SoftCurve curve, const double* u, double* out, size_t 
 // pass with unit gain and no delay. `out` must not overlap `u`.
 void antiAliasedCurveBlock (SoftCurve curve, const double* u, double* out, size_t n, double& prevArg,
                             double& prevAntiderivative) noexcept;
+
+// One quotient of antiAliasedCurveBlock, from a pair of arguments and their antiderivatives,
+// for a caller that forms its own pairs (a drive that changes at every sample re-bases the
+// previous argument).
+inline double antiAliasedQuotient (SoftCurve curve, double arg, double prevArg, double antiderivative,
+                                   double prevAntiderivative) noexcept
+{
+    const double step = arg - prevArg;
+    if (std::abs (step) > AntiAliasedSaturator::kMinStep)
+        return (antiderivative - prevAntiderivative) / step + 0.5 * step;
+
+    const float midpoint = (float) ((arg + prevArg) * 0.5);
+    const float f = curve == SoftCurve::character ? saturatorCurve (midpoint)
+                                                  : saturationCurve (midpoint, curve == SoftCurve::symmetric);
+    return (double) f + 0.5 * step;
+}
 } // namespace dsp

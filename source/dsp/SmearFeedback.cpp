@@ -11,12 +11,19 @@
 
 #include "dsp/SmearFeedback.h"
 
+#include <algorithm>
+
 HWY_BEFORE_NAMESPACE();
 namespace dsp
 {
 namespace HWY_NAMESPACE
 {
 namespace hn = hwy::HWY_NAMESPACE;
+
+// Samples go in and out through buffers of lane-interleaved frames, filled and emptied
+// outside the loop: assembling a vector from scalar stores inside it would stall its
+// load behind them, and the loop waits on every sample already.
+constexpr size_t kFramesPerPass = 128;
 
 // `lanes` channels side by side, one per lane (lanes is 1 or 2).
 template <class D>
@@ -37,20 +44,31 @@ HWY_INLINE void runLoop (D d, const float* const* in, float* const* out, size_t 
     const auto outerScale = hn::Set (d, 2.0f / 3.0f);
     const auto innerScale = hn::Set (d, 1.5f);
 
-    for (size_t i = 0; i < n; ++i)
+    // One spare frame, as a full vector may be wider than the lanes in use.
+    HWY_ALIGN float frames[(kFramesPerPass + 1) * hn::MaxLanes (D())] = {};
+    const size_t stride = hn::Lanes (d);
+    for (size_t start = 0; start < n; start += kFramesPerPass)
     {
-        for (size_t c = 0; c < lanes; ++c)
-            lane[c] = in[c][i];
-        const auto x = hn::Load (d, lane);
-        const auto k = hn::Set (d, drive[i]);
+        const size_t count = std::min (kFramesPerPass, n - start);
+        for (size_t i = 0; i < count; ++i)
+            for (size_t c = 0; c < lanes; ++c)
+                frames[i * stride + c] = in[c][start + i];
 
-        lowpass = hn::Add (hn::Mul (oneMinusCoeff, feedback), hn::Mul (coeff, lowpass));
-        const auto u = hn::Mul (k, hn::Add (x, hn::Mul (feedbackShare, lowpass)));
-        feedback = hn::Div (hn::Mul (outerScale, hn::Tanh (d, hn::Mul (innerScale, u))), k);
+        for (size_t i = 0; i < count; ++i)
+        {
+            const auto x = hn::LoadU (d, frames + i * stride);
+            const auto k = hn::Set (d, drive[start + i]);
 
-        hn::Store (feedback, d, lane);
-        for (size_t c = 0; c < lanes; ++c)
-            out[c][i] = lane[c];
+            lowpass = hn::Add (hn::Mul (oneMinusCoeff, feedback), hn::Mul (coeff, lowpass));
+            const auto u = hn::Mul (k, hn::Add (x, hn::Mul (feedbackShare, lowpass)));
+            feedback = hn::Div (hn::Mul (outerScale, hn::Tanh (d, hn::Mul (innerScale, u))), k);
+
+            hn::StoreU (feedback, d, frames + i * stride);
+        }
+
+        for (size_t i = 0; i < count; ++i)
+            for (size_t c = 0; c < lanes; ++c)
+                out[c][start + i] = frames[i * stride + c];
     }
 
     hn::Store (feedback, d, lane);
@@ -61,7 +79,7 @@ HWY_INLINE void runLoop (D d, const float* const* in, float* const* out, size_t 
         memories[c].lowpass = lane[c];
 }
 
-void SmearBlock (const float* const* in, float* const* out, int numChannels, size_t n, const float* drive,
+static void SmearBlock (const float* const* in, float* const* out, int numChannels, size_t n, const float* drive,
                  float lowpassCoeff, SmearMemory* memories)
 {
     const hn::CappedTag<float, 2> pair;

@@ -142,18 +142,18 @@ struct DbToGainOp
     }
 };
 
-void ExpF (const float* in, float* out, size_t n) { transform (in, out, n, Elementwise<Function::exp> {}); }
-void ExpD (const double* in, double* out, size_t n) { transform (in, out, n, Elementwise<Function::exp> {}); }
-void Expm1F (const float* in, float* out, size_t n) { transform (in, out, n, Elementwise<Function::expm1> {}); }
-void Expm1D (const double* in, double* out, size_t n) { transform (in, out, n, Elementwise<Function::expm1> {}); }
-void LogF (const float* in, float* out, size_t n) { transform (in, out, n, Elementwise<Function::log> {}); }
-void LogD (const double* in, double* out, size_t n) { transform (in, out, n, Elementwise<Function::log> {}); }
-void Log1pF (const float* in, float* out, size_t n) { transform (in, out, n, Elementwise<Function::log1p> {}); }
-void Log1pD (const double* in, double* out, size_t n) { transform (in, out, n, Elementwise<Function::log1p> {}); }
-void TanhF (const float* in, float* out, size_t n) { transform (in, out, n, Elementwise<Function::tanh> {}); }
-void TanhD (const double* in, double* out, size_t n) { transform (in, out, n, Elementwise<Function::tanh> {}); }
-void GainToDb (const float* in, float* out, size_t n, float floor) { transform (in, out, n, GainToDbOp { floor }); }
-void DbToGain (const float* in, float* out, size_t n) { transform (in, out, n, DbToGainOp {}); }
+static void ExpF (const float* in, float* out, size_t n) { transform (in, out, n, Elementwise<Function::exp> {}); }
+static void ExpD (const double* in, double* out, size_t n) { transform (in, out, n, Elementwise<Function::exp> {}); }
+static void Expm1F (const float* in, float* out, size_t n) { transform (in, out, n, Elementwise<Function::expm1> {}); }
+static void Expm1D (const double* in, double* out, size_t n) { transform (in, out, n, Elementwise<Function::expm1> {}); }
+static void LogF (const float* in, float* out, size_t n) { transform (in, out, n, Elementwise<Function::log> {}); }
+static void LogD (const double* in, double* out, size_t n) { transform (in, out, n, Elementwise<Function::log> {}); }
+static void Log1pF (const float* in, float* out, size_t n) { transform (in, out, n, Elementwise<Function::log1p> {}); }
+static void Log1pD (const double* in, double* out, size_t n) { transform (in, out, n, Elementwise<Function::log1p> {}); }
+static void TanhF (const float* in, float* out, size_t n) { transform (in, out, n, Elementwise<Function::tanh> {}); }
+static void TanhD (const double* in, double* out, size_t n) { transform (in, out, n, Elementwise<Function::tanh> {}); }
+static void GainToDb (const float* in, float* out, size_t n, float floor) { transform (in, out, n, GainToDbOp { floor }); }
+static void DbToGain (const float* in, float* out, size_t n) { transform (in, out, n, DbToGainOp {}); }
 } // namespace HWY_NAMESPACE
 } // namespace dsp
 HWY_AFTER_NAMESPACE();

@@ -145,12 +145,12 @@ void DualCompProcessor::recomputeSampleRateCoeffs()
         frame.setRate (processingRate);
     routing.setRate (processingRate);
 
-    saturation.setRate (processingRate);
+    saturation.prepare (processingRate);
     fet.setRate (processingRate);
     opto.setRate (processingRate);
     preWidth.setRate (processingRate);
     postWidth.setRate (processingRate);
-    character.setRate (processingRate);
+    character.prepare (processingRate);
     outputSection.setRate (processingRate);
 }
 

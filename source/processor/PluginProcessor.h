@@ -21,11 +21,11 @@
 #include "dsp/WidthStage.h"
 #include "processor/ParameterIds.h"
 #include "processor/RawParameters.h"
-#include "processor/character/CharacterState.h"
+#include "processor/character/CharacterStage.h"
 #include "processor/output/OutputState.h"
 #include "processor/stages/FetState.h"
 #include "processor/stages/OptoState.h"
-#include "processor/stages/SaturationState.h"
+#include "processor/stages/SaturationStage.h"
 
 // The audio half of Halcyra: five reorderable stages, the ZAP! character stage and the
 // output section, all oversampled 2x or 4x, followed by a true-peak limiter at the host rate.
@@ -153,12 +153,12 @@ private:
     std::array<dsp::StageFrame, kNumStages> stageFrames;
 
     // Stage states
-    SaturationState saturation;
+    SaturationStage saturation;
     FetState fet;
     OptoState opto;
     dsp::WidthStage preWidth;
     dsp::WidthStage postWidth;
-    CharacterState character;
+    CharacterStage character;
     OutputState outputSection;
     dsp::TruePeakLimiter limiter;
 

@@ -6,9 +6,12 @@
 #include <random>
 
 #include "processor/PluginProcessor.h"
-#include "support/EngineProbe.h"
+#include "processor/character/CharacterStage.h"
+#include "support/DispatchTargets.h"
+#include "support/PlainCharacterStage.h"
 #include "support/Render.h"
 #include "support/Spectrum.h"
+#include "support/StageKit.h"
 
 namespace
 {
@@ -56,25 +59,28 @@ double mean (const test::Signal& s, size_t from, size_t to)
     return sum / (double) (to - from);
 }
 
-// A prepared processor whose character stage is fed directly with a working buffer at
-// the processing rate, block by block.
+// The character stage on its own, fed a working buffer at the processing rate, block by
+// block.
 struct CharacterBench
 {
-    DualCompProcessor p;
-    EngineProbe probe { p };
+    CharacterStage stage;
+    CharacterStage::Call call;
 
     explicit CharacterBench (bool zapOn = true, float glue = 0.0f, float smear = 0.0f, float push = 0.0f)
     {
-        test::setParam (p, "ZAP_ON", zapOn ? 1.0f : 0.0f);
+        call.zapOn = zapOn;
         amounts (glue, smear, push);
-        test::prepare (p, kHostRate, 512);
+        restart();
     }
 
-    void amounts (float glue, float smear, float push)
+    // The controls in their own units, 0 … 100.
+    void amounts (float glue, float smear, float push) { call.amounts = { glue / 100.0f, smear / 100.0f, push / 100.0f }; }
+
+    // What a preparation of the processor does to the stage.
+    void restart()
     {
-        test::setParam (p, "ZAP_GLUE", glue);
-        test::setParam (p, "ZAP_SMEAR", smear);
-        test::setParam (p, "ZAP_PUSH", push);
+        stage.prepare (kRate);
+        stage.startPlayback (call.zapOn, call.amounts);
     }
 
     test::Stereo run (const test::Stereo& in, int blockSize = 1024,
@@ -88,7 +94,7 @@ struct CharacterBench
             const int n = std::min (blockSize, (int) in.size() - start);
             float* channels[2] { out.left.data() + start, out.right.data() + start };
             juce::AudioBuffer<float> working (channels, 2, n);
-            probe.processCharacter (working);
+            stage.process (working, call);
         }
         return out;
     }
@@ -119,12 +125,76 @@ TEST (CharacterStage, AtRestOrSwitchedOffTheStageIsBitExactAndSettlesItsBlend)
         CharacterBench bench (c.zapOn, c.amount, c.amount, c.amount);
         const auto out = bench.run (in, 1024, [&] (int start) {
             if (c.switchOffWhileRunning && start == 4096)
-                test::setParam (bench.p, "ZAP_ON", 0.0f);
+                bench.call.zapOn = false;
         });
         EXPECT_EQ (out.left, in.left);
         EXPECT_EQ (out.right, in.right);
-        EXPECT_EQ (bench.probe.character().zapBlend, c.blendAfter);
+        EXPECT_EQ (bench.stage.zapBlend, c.blendAfter);
     }
+}
+
+// The block passes follow the per-sample chain with the C library's functions within 1e-6
+// (-120 dB) of each sample, or of the material's peak where the sample is small (the filters
+// and the DC blocker still carry the louder samples before it): at full colour on harsh
+// material, while the amounts glide, one of them to rest and back, and across the on/off
+// fades, at odd block sizes, on every dispatch target.
+TEST (CharacterStage, BlockPassesFollowThePlainChainOnEveryDispatchTarget)
+{
+    constexpr double kBound = 1e-6;
+    juce::ScopedNoDenormals flush; // as on the audio thread
+    const auto material = stagekit::harshMaterial (kRate);
+    const int length = (int) material.size();
+    const double peak = std::max (test::peak (material.left), test::peak (material.right));
+    const int blockSizes[] { 512, 1, 7, 300, 2048, 33 };
+
+    auto callAt = [length] (int sample) {
+        const double t = (double) sample / length;
+        CharacterStage::Call call { t < 0.5 || t >= 0.6, { 1.0f, 1.0f, 1.0f } };
+        if (t >= 0.2 && t < 0.3)
+            call.amounts = { 0.3f, 0.0f, 0.6f };
+        else if (t >= 0.3 && t < 0.45)
+            call.amounts = { 0.0f, 0.5f, 0.0005f };
+        return call;
+    };
+
+    test::forEachDispatchTarget ([&] {
+        CharacterBench fast (true, 100.0f, 100.0f, 100.0f);
+        test::PlainCharacterStage plain;
+        plain.prepare (kRate);
+        plain.startPlayback (true, { 1.0f, 1.0f, 1.0f });
+
+        auto out = material;
+        auto expected = material;
+        for (int start = 0, b = 0; start < length; ++b)
+        {
+            const int n = std::min (length - start, blockSizes[b % (int) std::size (blockSizes)]);
+            fast.call = callAt (start);
+            float* outs[2] { out.left.data() + start, out.right.data() + start };
+            juce::AudioBuffer<float> working (outs, 2, n);
+            fast.stage.process (working, fast.call);
+            float* plains[2] { expected.left.data() + start, expected.right.data() + start };
+            juce::AudioBuffer<float> reference (plains, 2, n);
+            plain.process (reference, callAt (start));
+            start += n;
+        }
+
+        for (const auto& [got, want] : { std::pair (&out.left, &expected.left), std::pair (&out.right, &expected.right) })
+        {
+            double worst = 0.0;
+            size_t worstAt = 0;
+            for (size_t i = 0; i < got->size(); ++i)
+            {
+                const double ratio = std::abs ((double) (*got)[i] - (double) (*want)[i])
+                                     / (kBound * std::max (std::abs ((double) (*want)[i]), peak));
+                if (! (ratio <= worst))
+                {
+                    worst = ratio;
+                    worstAt = i;
+                }
+            }
+            EXPECT_LE (worst, 1.0) << "at sample " << worstAt;
+        }
+    });
 }
 
 TEST (CharacterStage, GlueLiftsOneKilohertzByItsMakeupAndFiftyHertzByTheHeadBump)
@@ -167,7 +237,7 @@ TEST (CharacterStage, PushOnSilenceIsSilenceAlsoAfterLoudNoiseAndARePreparation)
     EXPECT_GT (test::rms (out.left), 0.1);
     EXPECT_EQ (out.right, silence);
 
-    bench.p.prepareToPlay (kHostRate, 512);
+    bench.restart();
     out = bench.run (test::dual (silence));
     EXPECT_EQ (out.left, silence);
     EXPECT_EQ (out.right, silence);
@@ -182,7 +252,7 @@ TEST (CharacterStage, SwitchingOffFadesTheEffectOutOverTwentyMillisecondsWithout
     const auto dry = plus (test::sine (200.0, kRate, length, 0.5), 0.1f);
     const auto out = bench.run (test::dual (dry), 512, [&] (int start) {
         if (start == switchAt)
-            test::setParam (bench.p, "ZAP_ON", 0.0f);
+            bench.call.zapOn = false;
     });
 
     const auto effect = minus (out.left, dry);
@@ -199,7 +269,7 @@ TEST (CharacterStage, SwitchingOffFadesTheEffectOutOverTwentyMillisecondsWithout
     // After 20 ms the dry signal is back exactly, and the next blocks are left alone.
     const size_t untouchedFrom = s + (size_t) std::ceil (0.02 * kRate) + 2;
     EXPECT_TRUE (std::equal (out.left.begin() + (long) untouchedFrom, out.left.end(), dry.begin() + (long) untouchedFrom));
-    EXPECT_EQ (bench.probe.character().zapBlend, 0.0f);
+    EXPECT_EQ (bench.stage.zapBlend, 0.0f);
 }
 
 TEST (CharacterStage, SwitchingOnFadesInFromTheDrySignal)
@@ -208,7 +278,7 @@ TEST (CharacterStage, SwitchingOnFadesInFromTheDrySignal)
     const auto dry = test::sine (200.0, kRate, 8192, 0.5);
     const auto out = bench.run (test::dual (dry), 512, [&] (int start) {
         if (start == 1024)
-            test::setParam (bench.p, "ZAP_ON", 1.0f);
+            bench.call.zapOn = true;
     });
     const auto effect = minus (out.left, dry);
     const size_t ms = (size_t) (kRate / 1000.0);
@@ -304,28 +374,28 @@ TEST (CharacterStage, SkippedCharactersAndAStageAtRestKeepTheirMemories)
 {
     CharacterBench bench (true, 100.0f, 100.0f, 100.0f);
     bench.run (test::dual (noise (4096, 0.8f)));
-    auto& s = bench.probe.character();
+    auto& s = bench.stage;
 
     bench.amounts (100.0f, 0.0f, 0.0f); // Glue only, once Smear and Push have glided out
     bench.run (test::dual (noise (4096, 0.8f, 6)));
-    const auto push = s.push[0];
+    const auto push = s.push;
     const auto smear = s.smear[0];
-    const double glueMemory = s.glue[0].headBump.s1;
+    const double glueMemory = s.glue.headBump.s1[0];
     bench.run (test::dual (noise (4096, 0.8f, 7)));
-    EXPECT_EQ (s.push[0].envelope, push.envelope);
-    EXPECT_EQ (s.push[0].highPass.s1, push.highPass.s1);
-    EXPECT_EQ (s.push[0].saturator.prevArg, push.saturator.prevArg);
+    EXPECT_EQ (s.push.envelope[0], push.envelope[0]);
+    EXPECT_EQ (s.push.highPass.s1[0], push.highPass.s1[0]);
+    EXPECT_EQ (s.push.saturators[0].prevArg, push.saturators[0].prevArg);
     EXPECT_EQ (s.smear[0].feedback, smear.feedback);
     EXPECT_EQ (s.smear[0].lowpass, smear.lowpass);
-    EXPECT_NE (s.glue[0].headBump.s1, glueMemory);
+    EXPECT_NE (s.glue.headBump.s1[0], glueMemory);
 
     // Switched off and faded out: the whole stage holds still.
-    test::setParam (bench.p, "ZAP_ON", 0.0f);
+    bench.call.zapOn = false;
     bench.run (test::dual (noise (4096, 0.8f, 8)));
-    const double glueHeld = s.glue[0].headBump.s1;
+    const double glueHeld = s.glue.headBump.s1[0];
     const double dcHeld = s.dcY1[0];
     bench.run (test::dual (noise (4096, 0.8f, 9)));
-    EXPECT_EQ (s.glue[0].headBump.s1, glueHeld);
+    EXPECT_EQ (s.glue.headBump.s1[0], glueHeld);
     EXPECT_EQ (s.dcY1[0], dcHeld);
 }
 
@@ -333,22 +403,22 @@ TEST (CharacterStage, RestartsResetWhatTheyOwn)
 {
     CharacterBench bench (true, 100.0f, 100.0f, 100.0f);
     bench.run (test::dual (noise (4096, 0.8f)));
-    auto& s = bench.probe.character();
+    auto& s = bench.stage;
 
     // A new processing rate: characters from rest, amounts and DC blocker carried on.
-    bench.probe.recomputeSampleRateCoeffs();
-    EXPECT_EQ (s.push[1].envelope, 0.0f);
-    EXPECT_EQ (s.push[1].saturator.prevAntiderivative, 0.0);
+    bench.stage.prepare (kRate);
+    EXPECT_EQ (s.push.envelope[1], 0.0f);
+    EXPECT_EQ (s.push.saturators[1].prevAntiderivative, 0.0);
     EXPECT_EQ (s.smear[1].feedback, 0.0f);
-    EXPECT_EQ (s.glue[1].preEmphasis.s1, 0.0);
+    EXPECT_EQ (s.glue.preEmphasis.s1[1], 0.0);
     EXPECT_EQ (s.amounts[zap::kPush].getCurrent(), 1.0f);
     EXPECT_NE (s.dcY1[1], 0.0);
 
     // A re-preparation with the stage switched off: amounts straight at their controls,
     // DC blocker at rest, blend straight at 0.
-    test::setParam (bench.p, "ZAP_ON", 0.0f);
-    test::setParam (bench.p, "ZAP_SMEAR", 40.0f);
-    bench.p.prepareToPlay (kHostRate, 512);
+    bench.call.zapOn = false;
+    bench.call.amounts[zap::kSmear] = 0.4f;
+    bench.restart();
     EXPECT_FALSE (s.amounts[zap::kSmear].isGliding());
     EXPECT_FLOAT_EQ (s.amounts[zap::kSmear].getCurrent(), 0.4f);
     EXPECT_EQ (s.dcY1[1], 0.0);

@@ -2,8 +2,10 @@
 
 #include "dsp/ParameterRamp.h"
 #include "dsp/SaturationCurves.h"
-#include "support/EngineProbe.h"
+#include "processor/stages/SaturationStage.h"
 #include "support/Render.h"
+#include "support/DispatchTargets.h"
+#include "support/PlainSaturationStage.h"
 #include "support/StageKit.h"
 
 using namespace ParamID;
@@ -12,25 +14,42 @@ namespace
 {
 constexpr double kHostRate = 44100.0;
 constexpr double kRate = 2.0 * kHostRate; // the stage runs oversampled
-constexpr auto kStage = &DualCompProcessor::processSaturation;
 
-// A prepared processor whose saturation stage is called directly.
+// The saturation stage on its own, in its frame, called directly at the processing rate.
 struct SatBench
 {
-    DualCompProcessor p;
-    EngineProbe probe { p };
+    SaturationStage stage;
+    dsp::StageFrame frame;
+    dsp::ScopeRing<1> scope;
+    SaturationStage::Call call;
 
-    SatBench (float drive, bool symmetric, bool bypassed = false)
+    SatBench (float drive, bool symmetric, bool bypassed = false) : call { drive, symmetric, bypassed }
     {
-        test::setParam (p, DRIVE, drive);
-        test::setParam (p, SAT_TYPE, symmetric ? 1.0f : 0.0f);
-        test::setParam (p, SAT_BYPASS, bypassed ? 1.0f : 0.0f);
-        test::prepare (p, kHostRate, 512);
+        frame.setRate (kRate);
+        stage.prepare (kRate);
+        frame.startAt (bypassed);
+        stage.startPlayback (drive);
+    }
+
+    // Samples [from, to) of every channel through one call, in place.
+    void runCall (stagekit::Channels& channels, int from, int to)
+    {
+        std::vector<float*> pointers;
+        for (auto& c : channels)
+            pointers.push_back (c.data() + from);
+        juce::AudioBuffer<float> buffer (pointers.data(), (int) pointers.size(), to - from);
+        stage.process (buffer, frame, call, scope);
+    }
+
+    void runBlocks (stagekit::Channels& channels, int from, int to, int blockSize = 256)
+    {
+        for (int start = from; start < to; start += blockSize)
+            runCall (channels, start, std::min (to, start + blockSize));
     }
 
     stagekit::Channels run (stagekit::Channels channels, int blockSize = 256)
     {
-        stagekit::runBlocks (p, kStage, channels, 0, (int) channels[0].size(), blockSize);
+        runBlocks (channels, 0, (int) channels[0].size(), blockSize);
         return channels;
     }
 };
@@ -78,9 +97,9 @@ TEST (Saturation, DriveChangeDoesNotClick)
 
     SatBench moved (0.0f, true);
     stagekit::Channels channels { in, in };
-    stagekit::runBlocks (moved.p, kStage, channels, 0, change);
-    test::setParam (moved.p, DRIVE, 100.0f);
-    stagekit::runBlocks (moved.p, kStage, channels, change, total);
+    moved.runBlocks (channels, 0, change);
+    moved.call.drive = 100.0f;
+    moved.runBlocks (channels, change, total);
 
     const int settled = change + dsp::rampLength (dsp::ParameterRamp::kSeconds, kRate);
     for (int ch = 0; ch < 2; ++ch)
@@ -126,14 +145,14 @@ TEST (Saturation, ChannelsBeyondTheSecondGetThePlainCurve)
 TEST (Saturation, ScopeShowsChannelZeroEveryCall)
 {
     SatBench bench (100.0f, false, true); // bypassed: skipped from the first sample
-    const auto& scope = bench.p.satScope;
+    const auto& scope = bench.scope;
     const int counter = scope.blockCounter.load();
 
     test::Signal in (600);
     for (size_t i = 0; i < in.size(); ++i)
         in[i] = 0.001f * (float) i;
     stagekit::Channels skipped { in, in };
-    stagekit::runCall (bench.p, kStage, skipped, 0, 600);
+    bench.runCall (skipped, 0, 600);
     EXPECT_EQ (skipped[0], in); // untouched
     EXPECT_EQ (scope.writeIndex.load(), 88);
     EXPECT_EQ (scope.blockCounter.load(), counter + 1);
@@ -141,14 +160,14 @@ TEST (Saturation, ScopeShowsChannelZeroEveryCall)
     EXPECT_EQ (scope.read (0, 88), in[88]);
 
     stagekit::Channels empty { {}, {} };
-    stagekit::runCall (bench.p, kStage, empty, 0, 0);
+    bench.runCall (empty, 0, 0);
     EXPECT_EQ (scope.blockCounter.load(), counter + 2);
     EXPECT_EQ (scope.writeIndex.load(), 88);
 
     // Processing: the scope carries the saturated output.
-    test::setParam (bench.p, SAT_BYPASS, 0.0f);
+    bench.call.bypassed = false;
     stagekit::Channels processed { in, in };
-    stagekit::runCall (bench.p, kStage, processed, 0, 100);
+    bench.runCall (processed, 0, 100);
     EXPECT_NE (processed[0][99], in[99]);
     EXPECT_EQ (scope.read (0, 88 + 99), processed[0][99]);
     EXPECT_EQ (scope.writeIndex.load(), 188);
@@ -169,7 +188,7 @@ TEST (Saturation, BypassAndLiftFadesFollowTheFrame)
 
     {
         SatBench bench (80.0f, false);
-        test::setParam (bench.p, SAT_BYPASS, 1.0f);
+        bench.call.bypassed = true;
         const auto out = bench.run ({ dryL, dryR });
         for (int ch = 0; ch < 2; ++ch)
         {
@@ -182,16 +201,16 @@ TEST (Saturation, BypassAndLiftFadesFollowTheFrame)
 
     SatBench bench (80.0f, false);
     stagekit::Channels channels { dryL, dryR };
-    bench.probe.frame (kSaturationStage).lift.lifting = true;
-    stagekit::runBlocks (bench.p, kStage, channels, 0, 2 * lift);
-    bench.probe.frame (kSaturationStage).lift.lifting = false;
+    bench.frame.lift.lifting = true;
+    bench.runBlocks (channels, 0, 2 * lift);
+    bench.frame.lift.lifting = false;
     const int dropAt = 2 * lift;
-    stagekit::runBlocks (bench.p, kStage, channels, dropAt, total);
+    bench.runBlocks (channels, dropAt, total);
 
     EXPECT_LT (stagekit::worstMixError (channels[0], wet[0], dryL, 0, lift,
                                         [&] (int j) { return stagekit::fadeOut (j, lift); }), 2e-5);
     EXPECT_TRUE (std::equal (channels[0].begin() + lift + 256, channels[0].begin() + dropAt, dryL.begin() + lift + 256));
-    EXPECT_EQ (bench.p.satScope.read (0, bench.p.satScope.writeIndex.load() - 1), channels[0][(size_t) total - 1]);
+    EXPECT_EQ (bench.scope.read (0, bench.scope.writeIndex.load() - 1), channels[0][(size_t) total - 1]);
 
     // Fading back in: the memories were idle while lifted and need a few samples to
     // catch up, after which the mix follows the fade.
@@ -207,6 +226,67 @@ TEST (Saturation, BypassAndLiftFadesFollowTheFrame)
                                  wet[(size_t) ch].begin() + dropAt + lift + 1,
                                  [] (float a, float b) { return std::abs (a - b) < 2e-3f; }));
     }
+}
+
+// The block passes follow the per-sample stage with the C library's functions within
+// 1e-6 (-120 dB) of each sample, or of the material's peak where the sample is small (the
+// DC blocker still carries the louder samples before it): through a steady and a gliding
+// drive, a change of curve and a bypass fade out and back in, at odd block sizes, on every
+// dispatch target.
+TEST (Saturation, BlockPassesFollowThePlainStageOnEveryDispatchTarget)
+{
+    constexpr double kBound = 1e-6;
+    juce::ScopedNoDenormals flush; // as on the audio thread
+    const auto material = stagekit::harshMaterial (kRate);
+    const int length = (int) material.size();
+    const float peak = (float) std::max (test::peak (material.left), test::peak (material.right));
+    const int blockSizes[] { 256, 1, 7, 300, 2048, 33 };
+
+    // The controls from a share of the material on.
+    auto callAt = [length] (int sample) {
+        const double t = (double) sample / length;
+        return SaturationStage::Call { t < 0.2 || t >= 0.8 ? 30.0f : 100.0f, t >= 0.4, t >= 0.55 && t < 0.65 };
+    };
+
+    test::forEachDispatchTarget ([&] {
+        SatBench fast (30.0f, false);
+        test::PlainSaturationStage plain;
+        dsp::StageFrame plainFrame;
+        plainFrame.setRate (kRate);
+        plain.prepare (kRate);
+        plainFrame.startAt (false);
+        plain.startPlayback (30.0f);
+
+        stagekit::Channels out { material.left, material.right };
+        stagekit::Channels expected = out;
+        for (int start = 0, b = 0; start < length; ++b)
+        {
+            const int end = std::min (length, start + blockSizes[b % (int) std::size (blockSizes)]);
+            fast.call = callAt (start);
+            fast.runCall (out, start, end);
+            float* pointers[2] { expected[0].data() + start, expected[1].data() + start };
+            juce::AudioBuffer<float> buffer (pointers, 2, end - start);
+            plain.process (buffer, plainFrame, callAt (start));
+            start = end;
+        }
+
+        for (size_t ch = 0; ch < 2; ++ch)
+        {
+            double worst = 0.0;
+            size_t worstAt = 0;
+            for (size_t i = 0; i < out[ch].size(); ++i)
+            {
+                const double ratio = std::abs ((double) out[ch][i] - (double) expected[ch][i])
+                                     / (kBound * std::max (std::abs ((double) expected[ch][i]), (double) peak));
+                if (! (ratio <= worst))
+                {
+                    worst = ratio;
+                    worstAt = i;
+                }
+            }
+            EXPECT_LE (worst, 1.0) << "channel " << ch << " at sample " << worstAt;
+        }
+    });
 }
 } // namespace
 

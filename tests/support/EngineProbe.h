@@ -17,11 +17,8 @@ struct EngineProbe
     int limiterChannels() const { return p.limiterChannels; }
     bool blockHadRoutingDip() const { return p.blockHadRoutingDip; }
     const std::array<int, 2>& osAlignDelay() const { return p.osAlignDelay; }
-    SaturationState& saturation() { return p.saturation; }
     dsp::WidthStage& preWidth() { return p.preWidth; }
     dsp::WidthStage& postWidth() { return p.postWidth; }
-    CharacterState& character() { return p.character; }
-    void processCharacter (juce::AudioBuffer<float>& working) { p.processCharacter (working); }
     void recomputeSampleRateCoeffs() { p.recomputeSampleRateCoeffs(); }
 
     // Compressors: their states, and the key a direct stage call reads.

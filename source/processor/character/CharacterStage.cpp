@@ -1,0 +1,210 @@
+#include "processor/character/CharacterStage.h"
+
+#include "dsp/Decibels.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+// Where the three characters stand for one sample: each one's amount (also its wet
+// share), drive and make-up, and whether it runs at all.
+struct CharacterPoint
+{
+    std::array<bool, zap::kNumCharacters> active {};
+    std::array<float, zap::kNumCharacters> amount {};
+    std::array<float, zap::kNumCharacters> drive {};
+    std::array<float, zap::kNumCharacters> makeup {};
+
+    explicit CharacterPoint (const std::array<float, zap::kNumCharacters>& amounts) noexcept
+    {
+        const float amountSum = amounts[0] + amounts[1] + amounts[2];
+        for (size_t k = 0; k < amounts.size(); ++k)
+        {
+            active[k] = amounts[k] > zap::kSilentAmount;
+            amount[k] = amounts[k];
+            drive[k] = zap::driveFor (amounts[k]);
+            makeup[k] = dsp::dbToGain (zap::makeupDb ((int) k, amounts[k], amountSum - amounts[k]));
+        }
+    }
+};
+
+float stepTowards (float value, float target, float step) noexcept
+{
+    return target > value ? std::min (value + step, target) : std::max (value - step, target);
+}
+
+std::array<float, zap::kNumCharacters> targetsOf (const std::array<dsp::ParameterRamp, zap::kNumCharacters>& ramps)
+{
+    return { ramps[0].getTarget(), ramps[1].getTarget(), ramps[2].getTarget() };
+}
+} // namespace
+
+// The blocker fades with the blend, so leaving or entering the stage never steps by the
+// offset or low end it was holding back.
+template <size_t NumChannels>
+void CharacterStage::blockDc (float* const* samples, const float* blend, int n) noexcept
+{
+    std::array<double, NumChannels> in, out;
+    for (size_t c = 0; c < NumChannels; ++c)
+    {
+        in[c] = dcX1[c];
+        out[c] = dcY1[c];
+    }
+    for (int i = 0; i < n; ++i)
+        for (size_t c = 0; c < NumChannels; ++c)
+        {
+            float& x = samples[c][i];
+            out[c] = dcCoeff * out[c] + ((double) x - in[c]);
+            in[c] = (double) x;
+            x = blend[i] * (float) out[c] + (1.0f - blend[i]) * x;
+        }
+    for (size_t c = 0; c < NumChannels; ++c)
+    {
+        dcX1[c] = in[c];
+        dcY1[c] = out[c];
+    }
+}
+
+void CharacterStage::process (juce::AudioBuffer<float>& working, const Call& call) noexcept
+{
+    const int numSamples = working.getNumSamples();
+    const float target = call.zapOn ? 1.0f : 0.0f;
+
+    for (size_t k = 0; k < amounts.size(); ++k)
+        amounts[k].setTarget (call.amounts[k]);
+    const bool amountsGlide = std::any_of (amounts.begin(), amounts.end(),
+                                           [] (const dsp::ParameterRamp& a) { return a.isGliding(); });
+    auto skipAmounts = [this, numSamples] {
+        for (auto& a : amounts)
+            a.skip (numSamples);
+    };
+
+    if (zapBlend == 0.0f && target == 0.0f)
+    {
+        skipAmounts();
+        return;
+    }
+
+    const auto settled = targetsOf (amounts);
+    if (! amountsGlide
+        && std::all_of (settled.begin(), settled.end(), [] (float a) { return a < zap::kSilentAmount; }))
+    {
+        zapBlend = target;
+        return;
+    }
+
+    const int numChannels = std::min (working.getNumChannels(), kMaxChannels);
+    if (numChannels <= 0 || numSamples <= 0)
+    {
+        skipAmounts();
+        return;
+    }
+
+    std::array<float*, kMaxChannels> data { working.getWritePointer (0),
+                                            numChannels > 1 ? working.getWritePointer (1) : nullptr };
+
+    // Per sample of a chunk: the blend, and each character's activity, drive and mix weights.
+    constexpr int kChunk = CharacterRun::kMaxLength;
+    float blend[kChunk];
+    std::array<std::array<bool, kChunk>, zap::kNumCharacters> active;
+    std::array<std::array<float, kChunk>, zap::kNumCharacters> drive, wet, gain;
+    auto standAt = [&] (int i, const CharacterPoint& point) noexcept {
+        const float b = blend[i];
+        for (size_t k = 0; k < (size_t) zap::kNumCharacters; ++k)
+        {
+            active[k][(size_t) i] = point.active[k];
+            drive[k][(size_t) i] = point.drive[k];
+            wet[k][(size_t) i] = point.amount[k] * b;
+            gain[k][(size_t) i] = (point.makeup[k] - 1.0f) * b + 1.0f;
+        }
+    };
+    auto sameActivity = [&active] (int i, int j) noexcept {
+        return active[0][(size_t) i] == active[0][(size_t) j] && active[1][(size_t) i] == active[1][(size_t) j]
+               && active[2][(size_t) i] == active[2][(size_t) j];
+    };
+
+    // Each character runs over a stretch of the chunk before the next one takes it, which
+    // is the per-sample chain reordered: every character only waits on its own past. The
+    // two channels are independent; the blend and the amounts move the same way for both.
+    float b = zapBlend;
+    const CharacterPoint steady (settled);
+
+    // Fully on or off with the amounts still, every sample stands at the same point: the
+    // weights are set once for the whole call.
+    const bool stillThroughout = ! amountsGlide && b == target;
+    if (stillThroughout)
+        for (int i = 0; i < std::min (kChunk, numSamples); ++i)
+        {
+            blend[i] = b;
+            standAt (i, steady);
+        }
+
+    for (int start = 0; start < numSamples; start += kChunk)
+    {
+        const int n = std::min (kChunk, numSamples - start);
+        if (! stillThroughout)
+            for (int i = 0; i < n; ++i)
+            {
+                b = stepTowards (b, target, blendStep);
+                blend[i] = b;
+                if (amountsGlide)
+                    standAt (i, CharacterPoint ({ amounts[0].next(), amounts[1].next(), amounts[2].next() }));
+                else
+                    standAt (i, steady);
+            }
+
+        // A character crosses in or out only while its amount glides: stretches of one
+        // activity each.
+        const bool stereo = numChannels > 1;
+        std::array<float*, kMaxChannels> at { data[0] + start, numChannels > 1 ? data[1] + start : nullptr };
+        for (int from = 0, to = 0; from < n; from = to)
+        {
+            if (amountsGlide)
+                while (to < n && sameActivity (from, to))
+                    ++to;
+            else
+                to = n;
+            auto runOf = [&] (size_t k) noexcept {
+                return CharacterRun { drive[k].data() + from, wet[k].data() + from, gain[k].data() + from, to - from };
+            };
+            std::array<float*, kMaxChannels> stretch { at[0] + from, numChannels > 1 ? at[1] + from : nullptr };
+            if (active[zap::kGlue][(size_t) from])
+            {
+                if (stereo)
+                    glue.process<2> (stretch.data(), runOf (zap::kGlue));
+                else
+                    glue.process<1> (stretch.data(), runOf (zap::kGlue));
+            }
+            if (active[zap::kSmear][(size_t) from])
+                smearChannels (stretch.data(), numChannels, runOf (zap::kSmear), smearLowpassCoeff, smear.data());
+            if (active[zap::kPush][(size_t) from])
+            {
+                if (stereo)
+                    push.process<2> (stretch.data(), runOf (zap::kPush), pushAttackCoeff, pushReleaseCoeff);
+                else
+                    push.process<1> (stretch.data(), runOf (zap::kPush), pushAttackCoeff, pushReleaseCoeff);
+            }
+        }
+
+        if (stereo)
+            blockDc<2> (at.data(), blend, n);
+        else
+            blockDc<1> (at.data(), blend, n);
+    }
+
+    // Whatever blew up is forgotten: silence for the bad samples, rest for the memories.
+    for (size_t c = 0; c < (size_t) numChannels; ++c)
+    {
+        if (! std::isfinite (dcY1[c]))
+        {
+            std::replace_if (data[c], data[c] + numSamples, [] (float v) { return ! std::isfinite (v); }, 0.0f);
+            glue.clearMemories (c);
+            smear[c] = {};
+            push.clearMemories (c);
+            dcX1[c] = dcY1[c] = 0.0;
+        }
+    }
+
+    zapBlend = b;
+}

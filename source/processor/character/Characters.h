@@ -1,0 +1,147 @@
+#pragma once
+
+#include <array>
+#include <cmath>
+
+#include "dsp/AntiAliasedCurves.h"
+#include "dsp/AntiAliasedSaturator.h"
+#include "dsp/SmearFeedback.h"
+#include "dsp/StereoBiquad.h"
+
+// The three ZAP! characters over a run of samples at a time, for one or two channels: the
+// recursive filters and envelopes go sample by sample with both channels side by side in
+// one vector, the curves' transcendental parts over the whole run in vector lanes.
+
+// One character's share of each sample of a run: its drive into the curve, and the
+// blend's weights, so that the mix is gain · (x + wet · (y − x)).
+struct CharacterRun
+{
+    static constexpr int kMaxLength = 256;
+
+    const float* drive;
+    const float* wet;  // the amount times the on/off blend
+    const float* gain; // the make-up, faded with the blend
+    int length;
+
+    float mix (int i, float x, float y) const noexcept { return gain[i] * (x + wet[i] * (y - x)); }
+};
+
+// Glue: pre-emphasis, the soft curve, the matching de-emphasis and a 50 Hz head bump.
+// The shelves cancel each other, so only the curve's colour and the bump remain.
+struct Glue
+{
+    dsp::StereoBiquad preEmphasis, deEmphasis, headBump;
+    std::array<dsp::AntiAliasedSaturator, 2> saturators;
+
+    // A run of the first NumChannels channels (one or two), in place.
+    template <size_t NumChannels>
+    void process (float* const* samples, const CharacterRun& run) noexcept
+    {
+        double args[NumChannels][CharacterRun::kMaxLength], curved[NumChannels][CharacterRun::kMaxLength];
+        for (int i = 0; i < run.length; ++i)
+        {
+            double x[NumChannels], y[NumChannels];
+            for (size_t c = 0; c < NumChannels; ++c)
+                x[c] = (double) samples[c][i];
+            preEmphasis.process<NumChannels> (x, y);
+            for (size_t c = 0; c < NumChannels; ++c)
+                args[c][i] = y[c] * (double) run.drive[i];
+        }
+        for (size_t c = 0; c < NumChannels; ++c)
+            dsp::antiAliasedCurveBlock (dsp::SoftCurve::character, args[c], curved[c], (size_t) run.length,
+                                        saturators[c].prevArg, saturators[c].prevAntiderivative);
+        for (int i = 0; i < run.length; ++i)
+        {
+            double x[NumChannels], y[NumChannels];
+            for (size_t c = 0; c < NumChannels; ++c)
+                x[c] = curved[c][i] / (double) run.drive[i];
+            deEmphasis.process<NumChannels> (x, y);
+            headBump.process<NumChannels> (y, x);
+            for (size_t c = 0; c < NumChannels; ++c)
+                samples[c][i] = run.mix (i, samples[c][i], (float) x[c]);
+        }
+    }
+
+    void clearMemories (size_t channel) noexcept
+    {
+        preEmphasis.clearMemories (channel);
+        deEmphasis.clearMemories (channel);
+        headBump.clearMemories (channel);
+        saturators[channel].clearMemories();
+    }
+};
+
+// Smear: the curve fed back on itself through a low-pass, thickening the low end. Its
+// loop waits on every sample, so both channels (two at most) run side by side in one vector.
+inline void smearChannels (float* const* samples, int numChannels, const CharacterRun& run, float lowpassCoeff,
+                           dsp::SmearMemory* memories) noexcept
+{
+    float smeared[2][CharacterRun::kMaxLength];
+    float* outs[2] { smeared[0], smeared[1] };
+    dsp::smearFeedbackBlock (samples, outs, numChannels, (size_t) run.length, run.drive, lowpassCoeff, memories);
+    for (int c = 0; c < numChannels; ++c)
+        for (int i = 0; i < run.length; ++i)
+            samples[c][i] = run.mix (i, samples[c][i], smeared[c][i]);
+}
+
+// Push: the level moves the curve's operating point, so loud passages distort
+// asymmetrically. Only the distortion is added back, with the bias's own offset
+// subtracted and a high-pass against what the moving bias leaves behind.
+struct Push
+{
+    std::array<float, 2> envelope { 0.0f, 0.0f };
+    dsp::StereoBiquad highPass;
+    std::array<dsp::AntiAliasedSaturator, 2> saturators;
+
+    // A run of the first NumChannels channels (one or two), in place.
+    template <size_t NumChannels>
+    void process (float* const* samples, const CharacterRun& run, float attackCoeff, float releaseCoeff) noexcept
+    {
+        double args[NumChannels][CharacterRun::kMaxLength], offsets[NumChannels][CharacterRun::kMaxLength],
+            curved[NumChannels][CharacterRun::kMaxLength];
+        std::array<float, NumChannels> level;
+        for (size_t c = 0; c < NumChannels; ++c)
+            level[c] = envelope[c];
+        for (int i = 0; i < run.length; ++i)
+            for (size_t c = 0; c < NumChannels; ++c)
+            {
+                const float x = samples[c][i];
+                const float magnitude = std::abs (x);
+                const float coeff = magnitude > level[c] ? attackCoeff : releaseCoeff;
+                level[c] = (level[c] - magnitude) * coeff + magnitude;
+
+                const double bias = 0.5 * (double) level[c];
+                const double d = (double) run.drive[i];
+                args[c][i] = ((double) x + bias) * d;
+                offsets[c][i] = bias * d;
+            }
+
+        for (size_t c = 0; c < NumChannels; ++c)
+        {
+            envelope[c] = level[c];
+            dsp::antiAliasedCurveBlock (dsp::SoftCurve::character, args[c], curved[c], (size_t) run.length,
+                                        saturators[c].prevArg, saturators[c].prevAntiderivative);
+            dsp::softCurveBlock (dsp::SoftCurve::character, offsets[c], offsets[c], (size_t) run.length);
+        }
+
+        for (int i = 0; i < run.length; ++i)
+        {
+            double distortion[NumChannels], filtered[NumChannels];
+            for (size_t c = 0; c < NumChannels; ++c)
+                distortion[c] = (curved[c][i] - offsets[c][i]) / (double) run.drive[i] - (double) samples[c][i];
+            highPass.process<NumChannels> (distortion, filtered);
+            for (size_t c = 0; c < NumChannels; ++c)
+            {
+                const float x = samples[c][i];
+                samples[c][i] = run.mix (i, x, x + (float) filtered[c]);
+            }
+        }
+    }
+
+    void clearMemories (size_t channel) noexcept
+    {
+        envelope[channel] = 0.0f;
+        highPass.clearMemories (channel);
+        saturators[channel].clearMemories();
+    }
+};
