@@ -106,6 +106,16 @@ bool PhosphorScreen::isActive (const PhosphorField& field) const noexcept
     return field.isVisible() && field.getWidth() == kWidth && field.getHeight() == kHeight;
 }
 
+CellRect PhosphorScreen::cellsOfNextRender() const noexcept
+{
+    CellRect cells;
+    if (isActive (primary))
+        cells = primary.getLitCells().expanded (2 * kBlurRadius, kWidth, kHeight);
+    if (dual && isActive (secondary))
+        cells = cells.unitedWith (secondary.getLitCells().expanded (2 * kBlurRadius, kWidth, kHeight));
+    return cells;
+}
+
 void PhosphorScreen::clearPixels (CellRect area) noexcept
 {
     if (area.isEmpty())

@@ -60,6 +60,10 @@ public:
     bool isDual() const noexcept { return dual; }
     bool hasContent() const noexcept { return content; }
     int getRenderCount() const noexcept { return renderCount; }
+    // Where the image can be non-zero now, and where it can be after the next render of
+    // the fields as they stand (the lit cells grown by the halo of both blur passes).
+    const CellRect& getDrawnCells() const noexcept { return drawnPixels; }
+    CellRect cellsOfNextRender() const noexcept;
 
     PhosphorField primary { kWidth, kHeight };
     PhosphorField secondary;
