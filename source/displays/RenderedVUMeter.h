@@ -33,6 +33,8 @@ public:
 
     // The pixels the needle and its shadow can touch at this angle: the face under them.
     juce::Rectangle<int> needleArea (float degrees) const noexcept;
+    // Where the last paint drew the needle (diagnostic).
+    float getPaintedAngle() const noexcept { return paintedAngle; }
     // What was asked to repaint since the last paint.
     juce::Rectangle<int> getPendingRepaintArea() const noexcept { return pendingArea; }
 
