@@ -33,10 +33,6 @@ public:
         std::array<float, kSize> core {};
         std::array<float, kSize> glow {};
         std::array<float, kSize> white {};
-        // The finished pixel where neither field has a core, by the glow index: the
-        // amber halo alone, and the same on a dual screen with its red field dark there.
-        std::array<juce::PixelARGB, kSize> haloAlone {};
-        std::array<juce::PixelARGB, kSize> haloOverRed {};
 
         static const ToneLut& get();
         static int indexFor (float energy) noexcept;
@@ -80,6 +76,8 @@ private:
     void clearPixels (CellRect area) noexcept;
     void toneMap (bool first, bool second, CellRect area) noexcept;
     static void toneIndices (const float* energies, int* indices, int count) noexcept;
+    // Shades the first count pixels of a row from shadeInputs into shadedRow.
+    void shadeRow (int count, bool second) noexcept;
 
     bool dual;
     juce::Image image;
@@ -91,6 +89,10 @@ private:
     std::vector<float> zeroRow;
     // Tone table indices of one row of each of the four energies.
     std::vector<int> toneRows;
+    // One row's tone table entries (core, white, glow, red core, red glow) and its shaded
+    // pixels as 0xAARRGGBB.
+    std::vector<float> shadeInputs;
+    std::vector<juce::uint32> shadedRow;
     // Where each blurred buffer and the image can be non-zero.
     CellRect blurredPrimaryCells, blurredSecondaryCells, drawnPixels;
     bool content = false;
