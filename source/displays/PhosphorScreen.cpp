@@ -288,7 +288,6 @@ void PhosphorScreen::toneMap (bool first, bool second, CellRect area) noexcept
 {
     const auto& lut = ToneLut::get();
     constexpr float threshold = kTransparentEnergy;
-    const int span = area.right - area.left + 1;
     int* i1Row = toneRows.data();
     int* j1Row = i1Row + kWidth;
     int* i2Row = j1Row + kWidth;
@@ -303,12 +302,31 @@ void PhosphorScreen::toneMap (bool first, bool second, CellRect area) noexcept
 
     for (int y = area.top; y <= area.bottom; ++y)
     {
-        const int base = y * kWidth + area.left;
+        const int base = y * kWidth;
         // An inactive field reads as black, whatever its buffers still hold.
-        const float* e1Row = first ? primary.data() + base : zeroRow.data();
-        const float* h1Row = first ? blurredPrimary.data() + base : zeroRow.data();
-        const float* e2Row = second ? secondary.data() + base : zeroRow.data();
-        const float* h2Row = second ? blurredSecondary.data() + base : zeroRow.data();
+        const float* e1 = first ? primary.data() + base : zeroRow.data();
+        const float* h1 = first ? blurredPrimary.data() + base : zeroRow.data();
+        const float* e2 = second ? secondary.data() + base : zeroRow.data();
+        const float* h2 = second ? blurredSecondary.data() + base : zeroRow.data();
+        const auto dark = [&] (int x) {
+            return e1[x] < threshold && h1[x] < threshold && e2[x] < threshold && h2[x] < threshold;
+        };
+
+        // The image is clear before a render, so only the stretch of the row between its
+        // first and last lit pixel needs shading.
+        int left = area.left, right = area.right;
+        while (left <= right && dark (left))
+            ++left;
+        while (right > left && dark (right))
+            --right;
+        if (left > right)
+            continue;
+        const int span = right - left + 1;
+        const float* e1Row = e1 + left;
+        const float* h1Row = h1 + left;
+        const float* e2Row = e2 + left;
+        const float* h2Row = h2 + left;
+
         toneIndices (e1Row, i1Row, span);
         toneIndices (h1Row, j1Row, span);
         for (int x = 0; x < span; ++x)
@@ -330,14 +348,14 @@ void PhosphorScreen::toneMap (bool first, bool second, CellRect area) noexcept
         shadeRow (span, second);
 
         // A PixelARGB in memory is its 0xAARRGGBB in native byte order.
-        auto* line = reinterpret_cast<juce::uint32*> (pixels.getLinePointer (y)) + area.left;
+        auto* line = reinterpret_cast<juce::uint32*> (pixels.getLinePointer (y)) + left;
         const auto* shaded = shadedRow.data();
         for (int x = 0; x < span; ++x)
         {
             // & rather than &&: no branches, so the loop vectorises.
-            const bool dark = (e1Row[x] < threshold) & (h1Row[x] < threshold) & (e2Row[x] < threshold)
-                              & (h2Row[x] < threshold);
-            line[x] = dark ? 0u : shaded[x];
+            const bool unlit = (e1Row[x] < threshold) & (h1Row[x] < threshold) & (e2Row[x] < threshold)
+                               & (h2Row[x] < threshold);
+            line[x] = unlit ? 0u : shaded[x];
         }
     }
 }
