@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "displays/PhosphorGlass.h"
+#include "support/AllocationCounter.h"
 #include "support/Pixels.h"
 
 namespace
@@ -105,7 +106,23 @@ TEST (PhosphorGlass, AsksForTheGlassTheTraceLitAndWillLight)
     draw();
     EXPECT_TRUE (glass.follow (screen, 1.0f).isEmpty());
 
-    // Dark again: the next ask still covers both dots, which the paint must wipe.
+    // Keeping the half-size image and the areas allocates nothing.
+    {
+        screen.primary.deposit (0.5f, 0.25f, 1.0f);
+        screen.render();
+        juce::Image half (juce::Image::ARGB, 160, 85, true, juce::SoftwareImageType());
+        test::ScopedAllocationCounter counter;
+        glass.ask (screen, 1.0f);
+        glass.follow (screen, 1.0f);
+        ui::PhosphorGlass::halve (screen.getImage(), half, screen.getDrawnCells());
+        if (test::allocationCountingAvailable())
+        {
+            EXPECT_EQ (counter.count().allocations, 0u);
+        }
+        draw();
+    }
+
+    // Dark again: the next ask still covers the dots, which the paint must wipe.
     screen.primary.clear();
     const auto wipe = glass.ask (screen, 1.0f);
     EXPECT_TRUE (wipe.contains ({ 41, 43, 88, 8 })) << wipe.toString();
