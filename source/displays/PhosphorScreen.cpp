@@ -352,10 +352,11 @@ void PhosphorScreen::toneMap (bool first, bool second, CellRect area) noexcept
         const auto* shaded = shadedRow.data();
         for (int x = 0; x < span; ++x)
         {
-            // & rather than &&: no branches, so the loop vectorises.
-            const bool unlit = (e1Row[x] < threshold) & (h1Row[x] < threshold) & (e2Row[x] < threshold)
-                               & (h2Row[x] < threshold);
-            line[x] = unlit ? 0u : shaded[x];
+            // All four below the threshold is their largest below it (energies are never
+            // NaN), which vectorises.
+            const float brightest = std::max (std::max (e1Row[x], h1Row[x]), std::max (e2Row[x], h2Row[x]));
+            const juce::uint32 keep = brightest < threshold ? 0u : 0xffffffffu;
+            line[x] = shaded[x] & keep;
         }
     }
 }
