@@ -6,7 +6,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <array>
 #include <cmath>
 #include <memory>
 
@@ -66,40 +65,47 @@ void BM_EditorFrame (benchmark::State& state)
     juce::Graphics g (frame);
     editor.paintEntireComponent (g, true);
 
-    juce::Component* displays[] { &editor.getFetPanel().getMeter(), &editor.getOptoPanel().getMeter(),
-                                  &editor.getLimiterMeter(), &editor.getSaturationPanel().getScope(),
-                                  &editor.getPreWidthPanel().getImager(), &editor.getPostWidthPanel().getImager() };
-    const auto asked = [&] {
-        const auto& r = editor.getDisplayRepaints();
-        return std::array<int, 6> { editor.getFetPanel().getMeter().getRepaintCount(),
-                                    editor.getOptoPanel().getMeter().getRepaintCount(),
-                                    editor.getLimiterMeter().getRepaintCount(), r.scope, r.imagers[0], r.imagers[1] };
+    auto& fet = editor.getFetPanel().getMeter();
+    auto& opto = editor.getOptoPanel().getMeter();
+    auto& limiter = editor.getLimiterMeter();
+    auto& scope = editor.getSaturationPanel().getScope();
+    auto& pre = editor.getPreWidthPanel().getImager();
+    auto& post = editor.getPostWidthPanel().getImager();
+    // What the frame asked to repaint, in the editor's coordinates, as the window's peer
+    // collects it.
+    juce::RectangleList<int> dirty;
+    const auto collect = [&] (juce::Component& display, juce::Rectangle<int> area) {
+        if (! area.isEmpty())
+            dirty.add (editor.getLocalArea (&display, area));
     };
 
     int n = 0;
     double t = 1.0;
-    juce::RectangleList<int> dirty;
+    double paintedPixels = 0.0;
     for (auto _ : state)
     {
         state.PauseTiming();
         playFrame (rack.processor, n, state.range (0) != 1, state.range (0) != 2);
         if (n % 2 == 0)
             editor.timerCallback();
-        const auto before = asked();
         state.ResumeTiming();
 
         editor.vblank (t);
-        const auto after = asked();
         dirty.clear();
-        for (size_t i = 0; i < after.size(); ++i)
-            if (after[i] != before[i])
-                dirty.add (editor.getLocalArea (displays[i], displays[i]->getLocalBounds()));
+        collect (fet, fet.getPendingRepaintArea());
+        collect (opto, opto.getPendingRepaintArea());
+        collect (limiter, limiter.getPendingRepaintArea());
+        collect (scope, scope.getPendingRepaintArea());
+        collect (pre, pre.getPendingRepaintArea());
+        collect (post, post.getPendingRepaintArea());
         if (! dirty.isEmpty())
         {
             // The window paints what was asked for, the rack and faceplates under it included.
             juce::Graphics::ScopedSaveState saved (g);
             g.reduceClipRegion (dirty);
             editor.paintEntireComponent (g, true);
+            for (const auto& r : dirty)
+                paintedPixels += (double) r.getWidth() * (double) r.getHeight();
         }
         benchmark::DoNotOptimize (frame.getPixelData());
         t += 1.0 / 60.0;
@@ -107,7 +113,8 @@ void BM_EditorFrame (benchmark::State& state)
     }
     const auto& r = editor.getDisplayRepaints();
     state.counters["scopeRepaintsPerFrame"] = (double) r.scope / (double) n;
-    state.counters["meterRepaintsPerFrame"] = (double) editor.getFetPanel().getMeter().getRepaintCount() / (double) n;
+    state.counters["meterRepaintsPerFrame"] = (double) fet.getRepaintCount() / (double) n;
+    state.counters["paintedPixelsPerFrame"] = paintedPixels / (double) n;
 }
 
 void BM_EditorPaint_Warm (benchmark::State& state) { paintEditor (state, true); }

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "displays/PhosphorGlass.h"
 #include "lookandfeel/Rack.h"
 #include "lookandfeel/Unplugged.h"
 
@@ -26,6 +25,7 @@ PhosphorImager::PhosphorImager (ui::Assets& a) : assets (a)
 
 void PhosphorImager::paint (juce::Graphics& g)
 {
+    pendingStrip = {};
     const bool unplugged = ui::isUnplugged (*this);
     if (! looked)
     {
@@ -34,7 +34,7 @@ void PhosphorImager::paint (juce::Graphics& g)
         looked = true;
     }
 
-    const auto k = (float) getWidth() / ui::kScopeHousingWidth;
+    const auto k = unitScale();
     g.setOpacity (1.0f);
     assets.draw (g, bezel, {}, k);
 
@@ -43,13 +43,37 @@ void PhosphorImager::paint (juce::Graphics& g)
         juce::Graphics::ScopedSaveState state (g);
         const auto area = ui::phosphorGlassArea (k);
         g.reduceClipRegion (area.getSmallestIntegerContainer());
-        ui::drawPhosphorScreen (g, model.getScreen(), area);
+        glassView.draw (g, model.getScreen(), area);
         if (model.getActivity() > 0.0f)
             drawCorrelation (g, k);
     }
 
     g.setOpacity (1.0f);
     assets.draw (g, glass, {}, k);
+}
+
+juce::Rectangle<int> PhosphorImager::indicatorStrip() const noexcept
+{
+    // Both ends of the bar with the needle's halo around them, in housing units.
+    constexpr float left = kCentreX - kHalfSpan - 2.6f, top = 82.4f;
+    constexpr float width = 2.0f * (kHalfSpan + 2.6f), height = 5.2f;
+    const auto k = unitScale();
+    return juce::Rectangle<float> (left * k, top * k, width * k, height * k).expanded (1.0f).getSmallestIntegerContainer();
+}
+
+void PhosphorImager::repaintTrace()
+{
+    model.getScreen().dirty = true; // rendered once, in the paint this asks for
+    repaint (glassView.ask (model.getScreen(), unitScale()));
+    pendingStrip = indicatorStrip();
+    repaint (pendingStrip);
+}
+
+void PhosphorImager::followTrace()
+{
+    const auto area = glassView.follow (model.getScreen(), unitScale());
+    if (! area.isEmpty())
+        repaint (area);
 }
 
 void PhosphorImager::drawCorrelation (juce::Graphics& g, float k) const

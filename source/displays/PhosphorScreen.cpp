@@ -9,42 +9,6 @@ namespace ui
 namespace
 {
 constexpr size_t kCells = (size_t) PhosphorScreen::kWidth * (size_t) PhosphorScreen::kHeight;
-
-juce::uint8 toByte (float value) noexcept
-{
-    return (juce::uint8) (int) (255.0f * value + 0.5f);
-}
-
-// One pixel from the tone table entries of its four energies: amber core whitening where
-// hot, over an orange halo, and on a dual screen the red trace drawn over both.
-juce::PixelARGB shade (float c, float w, float gl, bool second, float c2, float g2) noexcept
-{
-    const float halo = gl * (1.0f - c);
-
-    float red = c + halo;
-    float green = c * (196.0f / 255.0f + 0.19137251f * w) + halo * (154.0f / 255.0f);
-    float blue = c * (107.0f / 255.0f + 0.44039217f * w) + halo * (46.0f / 255.0f);
-    float alpha = 1.0f - (1.0f - c) * (1.0f - gl);
-
-    if (second)
-    {
-        const float halo2 = g2 * (1.0f - c2);
-        red += c2 + 0.95f * halo2;
-        green += 0.3f * c2 + 0.14f * halo2;
-        blue += 0.2f * c2 + 0.08f * halo2;
-        alpha = 1.0f - (1.0f - alpha) * (1.0f - c2) * (1.0f - g2);
-    }
-
-    red = std::min (red, 1.0f);
-    green = std::min (green, 1.0f);
-    blue = std::min (blue, 1.0f);
-    // Never less alpha than colour, so the pixel stays valid premultiplied.
-    alpha = std::min (1.0f, std::max ({ alpha, red, green, blue }));
-
-    juce::PixelARGB pixel;
-    pixel.setARGB (toByte (alpha), toByte (red), toByte (green), toByte (blue));
-    return pixel;
-}
 } // namespace
 
 PhosphorScreen::ToneLut::ToneLut()
@@ -57,11 +21,6 @@ PhosphorScreen::ToneLut::ToneLut()
         core[(size_t) i] = x > 0.0 ? (float) (1.0 - std::exp (-3.0 * shaped)) : 0.0f;
         glow[(size_t) i] = x > 0.0 ? (float) (0.7 * (1.0 - std::exp (-5.0 * shaped))) : 0.0f;
         white[(size_t) i] = (float) (1.0 - std::exp (-1.2 * std::max (x - 0.6, 0.0)));
-    }
-    for (size_t i = 0; i < (size_t) kSize; ++i)
-    {
-        haloAlone[i] = shade (core[0], white[0], glow[i], false, 0.0f, 0.0f);
-        haloOverRed[i] = shade (core[0], white[0], glow[i], true, core[0], glow[0]);
     }
 }
 
@@ -88,7 +47,9 @@ PhosphorScreen::PhosphorScreen (bool isDualScreen)
       blurRows (kCells, 0.0f),
       columnSums ((size_t) kWidth, 0.0),
       zeroRow ((size_t) kWidth, 0.0f),
-      toneRows ((size_t) (4 * kWidth), 0)
+      toneRows ((size_t) (4 * kWidth), 0),
+      shadeInputs ((size_t) (5 * kWidth), 0.0f),
+      shadedRow ((size_t) kWidth, 0u)
 {
     ToneLut::get();
 }
@@ -104,6 +65,16 @@ bool PhosphorScreen::isActive (const PhosphorField& field) const noexcept
 {
     // A field swapped for one of another size is never blurred past its end.
     return field.isVisible() && field.getWidth() == kWidth && field.getHeight() == kHeight;
+}
+
+CellRect PhosphorScreen::cellsOfNextRender() const noexcept
+{
+    CellRect cells;
+    if (isActive (primary))
+        cells = primary.getLitCells().expanded (2 * kBlurRadius, kWidth, kHeight);
+    if (dual && isActive (secondary))
+        cells = cells.unitedWith (secondary.getLitCells().expanded (2 * kBlurRadius, kWidth, kHeight));
+    return cells;
 }
 
 void PhosphorScreen::clearPixels (CellRect area) noexcept
@@ -263,56 +234,129 @@ void PhosphorScreen::toneIndices (const float* energies, int* indices, int count
     }
 }
 
+namespace
+{
+// shade() on every pixel of a row, unrolled into straight float arithmetic over the row so
+// that it vectorises: the same operations in the same order, so the same bytes. Pixels
+// without a core or a red field come out as the halo alone, as they must.
+template <bool second>
+void shadeRowOf (const float* c, const float* w, const float* gl, const float* c2, const float* g2,
+                 juce::uint32* out, int count) noexcept
+{
+    const auto toInt = [] (float value) noexcept { return (juce::uint32) (int) (255.0f * value + 0.5f); };
+    for (int x = 0; x < count; ++x)
+    {
+        const float halo = gl[x] * (1.0f - c[x]);
+        float red = c[x] + halo;
+        float green = c[x] * (196.0f / 255.0f + 0.19137251f * w[x]) + halo * (154.0f / 255.0f);
+        float blue = c[x] * (107.0f / 255.0f + 0.44039217f * w[x]) + halo * (46.0f / 255.0f);
+        float alpha = 1.0f - (1.0f - c[x]) * (1.0f - gl[x]);
+        if constexpr (second)
+        {
+            const float halo2 = g2[x] * (1.0f - c2[x]);
+            red += c2[x] + 0.95f * halo2;
+            green += 0.3f * c2[x] + 0.14f * halo2;
+            blue += 0.2f * c2[x] + 0.08f * halo2;
+            alpha = 1.0f - (1.0f - alpha) * (1.0f - c2[x]) * (1.0f - g2[x]);
+        }
+        // Limited to 1, and never less alpha than colour, so the pixel stays valid premultiplied.
+        red = red > 1.0f ? 1.0f : red;
+        green = green > 1.0f ? 1.0f : green;
+        blue = blue > 1.0f ? 1.0f : blue;
+        const float colour = std::max (std::max (red, green), blue);
+        alpha = alpha > colour ? alpha : colour;
+        alpha = alpha > 1.0f ? 1.0f : alpha;
+        out[x] = (toInt (alpha) << 24) | (toInt (red) << 16) | (toInt (green) << 8) | toInt (blue);
+    }
+}
+} // namespace
+
+void PhosphorScreen::shadeRow (int count, bool second) noexcept
+{
+    const float* c = shadeInputs.data();
+    const float* w = c + kWidth;
+    const float* gl = w + kWidth;
+    const float* c2 = gl + kWidth;
+    const float* g2 = c2 + kWidth;
+    if (second)
+        shadeRowOf<true> (c, w, gl, c2, g2, shadedRow.data(), count);
+    else
+        shadeRowOf<false> (c, w, gl, c2, g2, shadedRow.data(), count);
+}
+
 void PhosphorScreen::toneMap (bool first, bool second, CellRect area) noexcept
 {
     const auto& lut = ToneLut::get();
     constexpr float threshold = kTransparentEnergy;
-    const int span = area.right - area.left + 1;
     int* i1Row = toneRows.data();
     int* j1Row = i1Row + kWidth;
     int* i2Row = j1Row + kWidth;
     int* j2Row = i2Row + kWidth;
+    float* c = shadeInputs.data();
+    float* w = c + kWidth;
+    float* gl = w + kWidth;
+    float* c2 = gl + kWidth;
+    float* g2 = c2 + kWidth;
 
     juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readWrite);
 
     for (int y = area.top; y <= area.bottom; ++y)
     {
-        const int base = y * kWidth + area.left;
+        const int base = y * kWidth;
         // An inactive field reads as black, whatever its buffers still hold.
-        const float* e1Row = first ? primary.data() + base : zeroRow.data();
-        const float* h1Row = first ? blurredPrimary.data() + base : zeroRow.data();
-        const float* e2Row = second ? secondary.data() + base : zeroRow.data();
-        const float* h2Row = second ? blurredSecondary.data() + base : zeroRow.data();
+        const float* e1 = first ? primary.data() + base : zeroRow.data();
+        const float* h1 = first ? blurredPrimary.data() + base : zeroRow.data();
+        const float* e2 = second ? secondary.data() + base : zeroRow.data();
+        const float* h2 = second ? blurredSecondary.data() + base : zeroRow.data();
+        const auto dark = [&] (int x) {
+            return e1[x] < threshold && h1[x] < threshold && e2[x] < threshold && h2[x] < threshold;
+        };
+
+        // The image is clear before a render, so only the stretch of the row between its
+        // first and last lit pixel needs shading.
+        int left = area.left, right = area.right;
+        while (left <= right && dark (left))
+            ++left;
+        while (right > left && dark (right))
+            --right;
+        if (left > right)
+            continue;
+        const int span = right - left + 1;
+        const float* e1Row = e1 + left;
+        const float* h1Row = h1 + left;
+        const float* e2Row = e2 + left;
+        const float* h2Row = h2 + left;
+
         toneIndices (e1Row, i1Row, span);
         toneIndices (h1Row, j1Row, span);
+        for (int x = 0; x < span; ++x)
+        {
+            c[x] = lut.core[(size_t) i1Row[x]];
+            w[x] = lut.white[(size_t) i1Row[x]];
+            gl[x] = lut.glow[(size_t) j1Row[x]];
+        }
         if (second)
         {
             toneIndices (e2Row, i2Row, span);
             toneIndices (h2Row, j2Row, span);
+            for (int x = 0; x < span; ++x)
+            {
+                c2[x] = lut.core[(size_t) i2Row[x]];
+                g2[x] = lut.glow[(size_t) j2Row[x]];
+            }
         }
+        shadeRow (span, second);
 
-        auto* line = pixels.getLinePointer (y) + area.left * pixels.pixelStride;
+        // A PixelARGB in memory is its 0xAARRGGBB in native byte order.
+        auto* line = reinterpret_cast<juce::uint32*> (pixels.getLinePointer (y)) + left;
+        const auto* shaded = shadedRow.data();
         for (int x = 0; x < span; ++x)
         {
-            auto* pixel = reinterpret_cast<juce::PixelARGB*> (line + x * pixels.pixelStride);
-
-            if (e1Row[x] < threshold && h1Row[x] < threshold && e2Row[x] < threshold && h2Row[x] < threshold)
-            {
-                pixel->setARGB (0, 0, 0, 0);
-                continue;
-            }
-
-            // Most lit pixels are halo alone, with no core in either field: one lookup.
-            if (i1Row[x] == 0 && (! second || (i2Row[x] == 0 && j2Row[x] == 0)))
-            {
-                *pixel = (second ? lut.haloOverRed : lut.haloAlone)[(size_t) j1Row[x]];
-                continue;
-            }
-
-            *pixel = second ? shade (lut.core[(size_t) i1Row[x]], lut.white[(size_t) i1Row[x]], lut.glow[(size_t) j1Row[x]],
-                                     true, lut.core[(size_t) i2Row[x]], lut.glow[(size_t) j2Row[x]])
-                            : shade (lut.core[(size_t) i1Row[x]], lut.white[(size_t) i1Row[x]], lut.glow[(size_t) j1Row[x]],
-                                     false, 0.0f, 0.0f);
+            // All four below the threshold is their largest below it (energies are never
+            // NaN), which vectorises.
+            const float brightest = std::max (std::max (e1Row[x], h1Row[x]), std::max (e2Row[x], h2Row[x]));
+            const juce::uint32 keep = brightest < threshold ? 0u : 0xffffffffu;
+            line[x] = shaded[x] & keep;
         }
     }
 }

@@ -33,10 +33,6 @@ public:
         std::array<float, kSize> core {};
         std::array<float, kSize> glow {};
         std::array<float, kSize> white {};
-        // The finished pixel where neither field has a core, by the glow index: the
-        // amber halo alone, and the same on a dual screen with its red field dark there.
-        std::array<juce::PixelARGB, kSize> haloAlone {};
-        std::array<juce::PixelARGB, kSize> haloOverRed {};
 
         static const ToneLut& get();
         static int indexFor (float energy) noexcept;
@@ -60,6 +56,10 @@ public:
     bool isDual() const noexcept { return dual; }
     bool hasContent() const noexcept { return content; }
     int getRenderCount() const noexcept { return renderCount; }
+    // Where the image can be non-zero now, and where it can be after the next render of
+    // the fields as they stand (the lit cells grown by the halo of both blur passes).
+    const CellRect& getDrawnCells() const noexcept { return drawnPixels; }
+    CellRect cellsOfNextRender() const noexcept;
 
     PhosphorField primary { kWidth, kHeight };
     PhosphorField secondary;
@@ -76,6 +76,8 @@ private:
     void clearPixels (CellRect area) noexcept;
     void toneMap (bool first, bool second, CellRect area) noexcept;
     static void toneIndices (const float* energies, int* indices, int count) noexcept;
+    // Shades the first count pixels of a row from shadeInputs into shadedRow.
+    void shadeRow (int count, bool second) noexcept;
 
     bool dual;
     juce::Image image;
@@ -87,6 +89,10 @@ private:
     std::vector<float> zeroRow;
     // Tone table indices of one row of each of the four energies.
     std::vector<int> toneRows;
+    // One row's tone table entries (core, white, glow, red core, red glow) and its shaded
+    // pixels as 0xAARRGGBB.
+    std::vector<float> shadeInputs;
+    std::vector<juce::uint32> shadedRow;
     // Where each blurred buffer and the image can be non-zero.
     CellRect blurredPrimaryCells, blurredSecondaryCells, drawnPixels;
     bool content = false;

@@ -1,6 +1,5 @@
 #include "displays/PhosphorWaveScope.h"
 
-#include "displays/PhosphorGlass.h"
 #include "lookandfeel/Unplugged.h"
 
 PhosphorWaveScope::PhosphorWaveScope (ui::Assets& a) : assets (a)
@@ -19,13 +18,26 @@ void PhosphorWaveScope::paint (juce::Graphics& g)
         looked = true;
     }
 
-    const auto k = (float) getWidth() / ui::kScopeHousingWidth;
+    const auto k = unitScale();
     g.setOpacity (1.0f);
     assets.draw (g, bezel, {}, k);
 
     if (! unplugged)
-        ui::drawPhosphorScreen (g, model.getScreen(), ui::phosphorGlassArea (k));
+        glassView.draw (g, model.getScreen(), ui::phosphorGlassArea (k));
 
     g.setOpacity (1.0f);
     assets.draw (g, glass, {}, k);
+}
+
+void PhosphorWaveScope::repaintTrace()
+{
+    model.getScreen().dirty = true; // rendered once, in the paint this asks for
+    repaint (glassView.ask (model.getScreen(), unitScale()));
+}
+
+void PhosphorWaveScope::followTrace()
+{
+    const auto area = glassView.follow (model.getScreen(), unitScale());
+    if (! area.isEmpty())
+        repaint (area);
 }

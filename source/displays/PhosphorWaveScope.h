@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "assets/Assets.h"
+#include "displays/PhosphorGlass.h"
 #include "displays/WaveScopeModel.h"
 
 // The saturation module's waveform scope: bezel, phosphor trace and glass. The refresh
@@ -14,13 +15,23 @@ public:
 
     ui::WaveScopeModel& getModel() noexcept { return model; }
 
+    // Asks for a repaint of the trace for the next paint: only the part of the glass that
+    // it lit or will light. followTrace, called on the frames in between, widens a
+    // repaint still pending to what the beam drew since.
+    void repaintTrace();
+    void followTrace();
+    juce::Rectangle<int> getPendingRepaintArea() const noexcept { return glassView.getPendingArea(); }
+
     void paint (juce::Graphics& g) override;
 
 private:
+    float unitScale() const noexcept { return (float) getWidth() / ui::kScopeHousingWidth; }
+
     ui::Assets& assets;
     bool looked = false;
     int bezel = -1, glass = -1;
     ui::WaveScopeModel model;
+    ui::PhosphorGlass glassView;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PhosphorWaveScope)
 };

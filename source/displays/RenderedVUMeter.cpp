@@ -19,20 +19,58 @@ void RenderedVUMeter::setTargetAngle (double degrees) noexcept
         needle.target = degrees;
 }
 
+void RenderedVUMeter::ask (juce::Rectangle<int> area)
+{
+    pendingArea = pendingArea.getUnion (area);
+    repaintPending = true;
+    repaint (area);
+}
+
 bool RenderedVUMeter::advance (double dt, bool paintFrame)
 {
     needle.advance (dt);
-    if (! paintFrame)
-        return false;
-
     const auto angle = (float) needle.position;
+
+    if (! paintFrame)
+    {
+        if (repaintPending && angle != followedAngle)
+        {
+            followedAngle = angle;
+            ask (needleArea (angle));
+        }
+        return false;
+    }
+
     if (! (std::abs (angle - drawnAngle) > kRepaintThresholdDegrees))
         return false;
 
     drawnAngle = angle;
+    followedAngle = angle;
     ++repaintCount;
-    repaint();
+    ask (needleArea (paintedAngle).getUnion (needleArea (angle)));
     return true;
+}
+
+juce::Rectangle<int> RenderedVUMeter::needleArea (float degrees) const noexcept
+{
+    const auto k = drawingScale();
+    const auto& vu = assets.vu();
+    const auto faceArea = vu.face * k;
+    if (! (k > 0.0f) || faceArea.getWidth() <= 0.0f || faceArea.getHeight() <= 0.0f)
+        return {};
+
+    // The needle and its shadow as drawn, half their thickness and a pixel of
+    // anti-aliasing around them, within the face that clips them.
+    const auto theta = juce::degreesToRadians (degrees);
+    const auto pivot = vu.pivot * k;
+    const auto tip = pivot + juce::Point<float> (std::sin (theta), -std::cos (theta)) * (vu.radius * k);
+    const auto shadow = juce::Point<float> (1.5f * k, 0.0f);
+    const auto lines = juce::Rectangle<float> (pivot, tip)
+                           .getUnion ({ pivot + shadow, tip + shadow + juce::Point<float> (0.0f, k) })
+                           .expanded (0.8f * k + 1.0f);
+    return lines.getIntersection (faceArea.toNearestIntEdges().toFloat())
+        .translated (0.0f, centringShift())
+        .getSmallestIntegerContainer();
 }
 
 juce::Image RenderedVUMeter::renderLayer (float scale, const std::vector<int>& assetIndices) const
@@ -89,19 +127,23 @@ void RenderedVUMeter::paint (juce::Graphics& g)
 
         const auto k = drawingScale();
         const auto faceArea = assets.vu().face * k;
+        const bool unplugged = ui::isUnplugged (*this);
+        const auto theta = unplugged ? kUnpluggedRadians : juce::degreesToRadians ((float) needle.position);
         if (faceArea.getWidth() > 0.0f && faceArea.getHeight() > 0.0f)
-            drawNeedleAndCover (g, faceArea, k, ui::isUnplugged (*this));
+            drawNeedleAndCover (g, faceArea, k, theta, unplugged);
+        paintedAngle = juce::radiansToDegrees (theta);
+        pendingArea = {};
+        repaintPending = false;
     }
 
     drawLayer (g, glassLayer, s);
 }
 
-void RenderedVUMeter::drawNeedleAndCover (juce::Graphics& g, juce::Rectangle<float> faceArea, float k,
+void RenderedVUMeter::drawNeedleAndCover (juce::Graphics& g, juce::Rectangle<float> faceArea, float k, float theta,
                                           bool unplugged) const
 {
     g.reduceClipRegion (faceArea.toNearestIntEdges());
 
-    const auto theta = unplugged ? kUnpluggedRadians : juce::degreesToRadians ((float) needle.position);
     const auto& vu = assets.vu();
     const auto pivot = vu.pivot * k;
     const auto tip = pivot + juce::Point<float> (std::sin (theta), -std::cos (theta)) * (vu.radius * k);

@@ -26,8 +26,17 @@ public:
 
     // Moves the needle on by dt seconds. On a frame where the caller paints, asks for a
     // repaint when the needle moved more than a hundredth of a degree since the last one,
-    // and answers whether it did.
+    // and answers whether it did. Only the needle's old and new places are repainted; on
+    // the frames in between, a repaint still pending is widened to where the needle went,
+    // since the paint draws it where it is by then.
     bool advance (double dt, bool paintFrame = true);
+
+    // The pixels the needle and its shadow can touch at this angle: the face under them.
+    juce::Rectangle<int> needleArea (float degrees) const noexcept;
+    // Where the last paint drew the needle (diagnostic).
+    float getPaintedAngle() const noexcept { return paintedAngle; }
+    // What was asked to repaint since the last paint.
+    juce::Rectangle<int> getPendingRepaintArea() const noexcept { return pendingArea; }
 
     void paint (juce::Graphics& g) override;
 
@@ -45,13 +54,18 @@ private:
     float drawingScale() const noexcept { return (float) getWidth() / kHousingWidth; }
     float centringShift() const noexcept { return ((float) getHeight() - kHousingHeight * drawingScale()) * 0.5f; }
     void drawLayer (juce::Graphics& g, const juce::Image& layer, float deviceScale) const;
-    void drawNeedleAndCover (juce::Graphics& g, juce::Rectangle<float> face, float k, bool unplugged) const;
+    void drawNeedleAndCover (juce::Graphics& g, juce::Rectangle<float> face, float k, float theta, bool unplugged) const;
+    void ask (juce::Rectangle<int> area);
 
     ui::Assets& assets;
     int housing = -1, face = -1, glass = -1;
 
     ui::NeedleMovement needle { kZeroMarkDegrees, kZeroMarkDegrees, 0.0, 0.0 };
     float drawnAngle = (float) kZeroMarkDegrees;
+    float paintedAngle = (float) kZeroMarkDegrees; // where the last paint put the needle
+    float followedAngle = (float) kZeroMarkDegrees; // the newest angle the pending repaint covers
+    juce::Rectangle<int> pendingArea;
+    bool repaintPending = false;
 
     juce::Image backLayer, glassLayer;
     int layerWidth = 0, layerHeight = 0;

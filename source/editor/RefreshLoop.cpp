@@ -89,6 +89,12 @@ void DualCompEditor::vblank (double t)
     scopeModel.step (stepDt); // decays by 2^(-dt / 0.06)
     const auto scopeLit = scopeModel.getScreen().primary.isVisible();
 
+    // A repaint asked on an earlier frame and not painted yet draws the fields as they are
+    // now: widen it to what the beams lit since.
+    preWidthPanel.getImager().followTrace();
+    postWidthPanel.getImager().followTrace();
+    saturationPanel.getScope().followTrace();
+
     if (! frame.scopeFrame)
         return;
 
@@ -98,16 +104,14 @@ void DualCompEditor::vblank (double t)
     {
         if (imagerActive[i] || imagerWasActive[i])
         {
-            imagers[i]->getModel().getScreen().dirty = true; // rendered once, in the paint it asks for
-            imagers[i]->repaint();
+            imagers[i]->repaintTrace();
             ++displayRepaints.imagers[i];
         }
         imagerWasActive[i] = imagerActive[i];
     }
     if (scopeLit || scopeWasLit)
     {
-        scopeModel.getScreen().dirty = true;
-        saturationPanel.getScope().repaint();
+        saturationPanel.getScope().repaintTrace();
         ++displayRepaints.scope;
     }
     scopeWasLit = scopeLit;

@@ -9,37 +9,13 @@
 #include <vector>
 
 #include "displays/PhosphorScreen.h"
+#include "support/Pixels.h"
 #include "support/PlainPhosphor.h"
 
 namespace
 {
 using Screen = ui::PhosphorScreen;
 constexpr float kPi = 3.14159265f;
-
-struct Difference
-{
-    int pixels = 0;
-    int largest = 0;
-};
-
-Difference compare (const juce::Image& a, const juce::Image& b)
-{
-    const juce::Image::BitmapData pa (a, juce::Image::BitmapData::readOnly);
-    const juce::Image::BitmapData pb (b, juce::Image::BitmapData::readOnly);
-    Difference d;
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-        {
-            const auto* p = pa.getPixelPointer (x, y);
-            const auto* q = pb.getPixelPointer (x, y);
-            int worst = 0;
-            for (int c = 0; c < 4; ++c)
-                worst = std::max (worst, std::abs ((int) p[c] - (int) q[c]));
-            d.pixels += worst > 0 ? 1 : 0;
-            d.largest = std::max (d.largest, worst);
-        }
-    return d;
-}
 
 // One frame of a scene: what the models deposit before the screen is rendered.
 using Frame = std::function<void (Screen&, int frame)>;
@@ -110,7 +86,7 @@ TEST (PhosphorScreenReference, RendersWhatThePlainWholeFieldComputationGives)
             screen.render();
             const auto plain = test::plainPhosphorImage (test::visibleCells (screen.primary),
                                                          scene.dual ? test::visibleCells (screen.secondary) : std::vector<float> {});
-            const auto d = compare (screen.getImage(), plain);
+            const auto d = test::compareImages (screen.getImage(), plain);
             ASSERT_EQ (d.pixels, 0) << "frame " << f << ", largest difference " << d.largest;
             shown += screen.hasContent() ? 1 : 0;
         }
@@ -139,7 +115,7 @@ TEST (PhosphorScreenReference, FadingDropsOnlyEnergyNoPixelShows)
         for (auto& cell : plain)
             cell *= f;
         screen.render();
-        const auto d = compare (screen.getImage(), test::plainPhosphorImage (screen.primary.isVisible() ? plain : std::vector<float> {}, {}));
+        const auto d = test::compareImages (screen.getImage(), test::plainPhosphorImage (screen.primary.isVisible() ? plain : std::vector<float> {}, {}));
         ASSERT_EQ (d.pixels, 0) << "after " << steps << " fades, largest difference " << d.largest;
         ++steps;
 

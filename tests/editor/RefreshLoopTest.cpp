@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "editor/DualCompEditor.h"
 #include "editor/FrameClock.h"
 #include "processor/PluginProcessor.h"
 #include "support/AllocationCounter.h"
+#include "support/Pixels.h"
 #include "support/RingSignal.h"
 
 namespace
@@ -241,5 +244,117 @@ TEST (RefreshLoop, ThePhosphorDecaysWithTheFrameTimeNotTheFrameCount)
         rig.frames (silent, fps, 0.0f);
         ASSERT_GT (lit, 0.0f);
         EXPECT_NEAR (field.getPeak() / lit, std::exp2 (-silent / fps / 0.06), 1e-3);
+    }
+}
+
+TEST (RefreshLoop, PaintingOnlyWhatTheDisplaysAskedForShowsWhatAWholePaintShows)
+{
+    // The window repaints only the areas the displays asked for, over what it showed; that
+    // must look like painting the whole editor, while the needles swing and the traces move
+    // and when they fade out. At 60 Hz each frame's paint follows it; at 120 Hz the paints
+    // come late, after frames that moved the needles and beams on without asking.
+    //
+    // Every pixel comes out the same, except on the edges of the repainted rectangles:
+    // where one cuts across the meter's cover or artwork drawn resampled, the framework
+    // rounds a fill's first or last pixel of a span by up to 3 levels. A needle or a glow
+    // left behind or cut off differs inside the rectangles.
+    constexpr int kEdgeTolerance = 3;
+    struct Case
+    {
+        double fps;
+        int paintEvery;
+    };
+    for (const auto c : { Case { 60.0, 1 }, Case { 120.0, 3 } })
+    {
+        SCOPED_TRACE (c.fps);
+        Rig rig;
+        auto& editor = rig.editor;
+        RenderedVUMeter* meters[] { &editor.getFetPanel().getMeter(), &editor.getOptoPanel().getMeter(),
+                                    &editor.getLimiterMeter() };
+        PhosphorImager* imagers[] { &editor.getPreWidthPanel().getImager(), &editor.getPostWidthPanel().getImager() };
+        auto& scope = editor.getSaturationPanel().getScope();
+        std::vector<bool> edges ((size_t) (editor.getWidth() * editor.getHeight()), false);
+        const auto markEdges = [&] (juce::Rectangle<int> r) {
+            for (int y = r.getY(); y < r.getBottom(); ++y)
+                for (int x = r.getX(); x < r.getRight(); ++x)
+                    if (y == r.getY() || y == r.getBottom() - 1 || x == r.getX() || x == r.getRight() - 1)
+                        edges[(size_t) (y * editor.getWidth() + x)] = true;
+        };
+
+        // The timer's first ticks change the sidechain keys and the like, which repaint
+        // themselves; the window starts from what it shows after them.
+        rig.frames (4, c.fps, 0.0f);
+        juce::Image window (juce::Image::ARGB, editor.getWidth(), editor.getHeight(), true);
+        {
+            juce::Graphics g (window);
+            editor.paintEntireComponent (g, true);
+        }
+        const int playing = (int) (0.5 * c.fps), frames = playing + (int) (0.8 * c.fps);
+        int compared = 0;
+        for (int frame = 0; frame < frames; ++frame)
+        {
+            const auto swing = (float) std::sin (frame * 0.3);
+            rig.p.fetGrMeter = frame < playing ? -8.0f + 6.0f * swing : 0.0f;
+            rig.p.optoGrMeter = frame < playing ? -6.0f - 5.0f * swing : 0.0f;
+            rig.p.limiterGrMeter = frame < playing ? -2.0f + 2.0f * swing : 0.0f;
+            rig.frames (1, c.fps, frame < playing ? 0.7f : 0.0f);
+            if (frame % c.paintEvery != 0)
+                continue;
+
+            juce::RectangleList<int> asked;
+            const auto add = [&] (juce::Component& display, juce::Rectangle<int> area) {
+                if (! area.isEmpty())
+                    asked.add (editor.getLocalArea (&display, area));
+            };
+            // The correlation indicators move every frame and are repainted on scope frames:
+            // compare the whole paint only after those, or once the displays are dark.
+            const bool scopeFrame = ! scope.getPendingRepaintArea().isEmpty()
+                                    && ! imagers[0]->getPendingRepaintArea().isEmpty()
+                                    && ! imagers[1]->getPendingRepaintArea().isEmpty();
+            const bool dark = imagers[0]->getModel().getActivity() == 0.0f
+                              && imagers[1]->getModel().getActivity() == 0.0f
+                              && ! scope.getModel().getScreen().primary.isVisible();
+            for (auto* meter : meters)
+                add (*meter, meter->getPendingRepaintArea());
+            for (auto* imager : imagers)
+                add (*imager, imager->getPendingRepaintArea());
+            add (scope, scope.getPendingRepaintArea());
+            if (asked.isEmpty())
+                continue;
+            for (const auto& r : asked)
+                markEdges (r);
+            {
+                juce::Graphics g (window);
+                g.reduceClipRegion (asked);
+                editor.paintEntireComponent (g, true);
+            }
+            // The whole editor as a fresh window would show it; not while a needle crept on
+            // by less than the repaint threshold, which a fresh paint shows.
+            const auto crept = [] (const RenderedVUMeter* m) {
+                return std::abs ((float) m->getNeedleAngle() - m->getPaintedAngle()) > 1.0e-4f;
+            };
+            if (std::any_of (std::begin (meters), std::end (meters), crept) || ! (scopeFrame || dark))
+                continue;
+            juce::Image whole (juce::Image::ARGB, editor.getWidth(), editor.getHeight(), true);
+            {
+                juce::Graphics g (whole);
+                editor.paintEntireComponent (g, true);
+            }
+            ++compared;
+            const juce::Image::BitmapData shown (window, juce::Image::BitmapData::readOnly);
+            const juce::Image::BitmapData wanted (whole, juce::Image::BitmapData::readOnly);
+            for (int y = 0; y < editor.getHeight(); ++y)
+                for (int x = 0; x < editor.getWidth(); ++x)
+                {
+                    int worst = 0;
+                    for (int ch = 0; ch < 4; ++ch)
+                        worst = std::max (worst, std::abs ((int) shown.getPixelPointer (x, y)[ch]
+                                                           - (int) wanted.getPixelPointer (x, y)[ch]));
+                    const bool edge = edges[(size_t) (y * editor.getWidth() + x)];
+                    ASSERT_LE (worst, edge ? kEdgeTolerance : 0) << "frame " << frame << " at " << x << ", " << y;
+                }
+        }
+        EXPECT_GT (compared, 10);
+        EXPECT_FALSE (scope.getModel().getScreen().hasContent()) << "faded out before the end";
     }
 }
