@@ -91,10 +91,10 @@ void DualCompProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mi
         keyChannelCount = k;
     }
 
-    measureInputAndCopyDry (working);
+    outputSection.beforeChain (working, valueOf (raw.mix), isOn (raw.volMatch));
     runRouting (working);
     processCharacter (working);
-    finishOutputSection (working);
+    outputSection.afterChain (working, valueOf (raw.output), blockHadRoutingDip);
 
     alignmentDelay.process (workingChannels, c, workingSamples);
     upsamplerMain[osIndex]->processSamplesDown (mainBlock);

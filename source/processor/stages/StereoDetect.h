@@ -52,6 +52,15 @@ inline void clearSidechain (SidechainFilters& filters) noexcept
         f.clearMemories();
 }
 
+// The pipeline's oversampled sidechain key for one stage call: key sample i of channel c
+// is channels[c][offset + i], aligned with sample i of the buffer. count 0 means no key.
+struct Key
+{
+    std::array<const float*, 2> channels { nullptr, nullptr };
+    int count = 0;
+    int offset = 0;
+};
+
 // The detectors' two inputs for one call, already aligned with the buffer: sample i of
 // `first` and `second` belongs to sample i of the buffer. `second` is null for a
 // one-channel buffer. A one-channel key feeds both inputs.
@@ -62,14 +71,13 @@ struct DetectorSource
 };
 
 inline DetectorSource detectorSource (const juce::AudioBuffer<float>& buffer, bool externalKeyOn,
-                                      const std::array<const float*, 2>& keyChannels, int keyChannelCount,
-                                      int keyOffset) noexcept
+                                      const Key& key) noexcept
 {
     const bool stereo = buffer.getNumChannels() > 1;
-    if (externalKeyOn && keyChannelCount > 0)
+    if (externalKeyOn && key.count > 0)
     {
-        const float* second = keyChannels[(size_t) std::min (1, keyChannelCount - 1)];
-        return { keyChannels[0] + keyOffset, stereo ? second + keyOffset : nullptr };
+        const float* second = key.channels[(size_t) std::min (1, key.count - 1)];
+        return { key.channels[0] + key.offset, stereo ? second + key.offset : nullptr };
     }
     return { buffer.getReadPointer (0), stereo ? buffer.getReadPointer (1) : nullptr };
 }

@@ -41,12 +41,29 @@ inline float detectorStep (float stateDb, float magnitude, float slope, float at
 }
 } // namespace fet
 
-// Detectors and sidechain filters of the FET compressor.
-struct FetState
+// The FET compressor on the working buffer: its two detectors, its sidechain filters and
+// its gliding input and output controls, inside the stage frame the processor hands in.
+struct FetStage
 {
+    // One call's controls, in their own units.
+    struct Controls
+    {
+        float inputDb = 0.0f;
+        float outputDb = 0.0f;
+        float attack = 4.0f;  // 1 … 7, 7 fastest
+        float release = 4.0f; // 1 … 7, 7 fastest
+        float ratio = 0.0f;   // choice index
+        float sidechainHz = 20.0f;
+        float stereo = 0.0f; // choice index
+        bool bypassed = false;
+        bool listen = false;
+        bool externalKey = false;
+    };
+
     // Detector 0 is linked or mid, detector 1 side; dB, at most 0.
     std::array<float, 2> fetGainDb { 0.0f, 0.0f };
     stages::SidechainFilters sidechainFilters;
+    double rate = 88200.0;
 
     // FET_INPUT and FET_OUTPUT in dB.
     dsp::ParameterRamp inputGainDb;
@@ -55,6 +72,7 @@ struct FetState
     // The coefficients follow on the next call, once the designed rate no longer matches.
     void setRate (double processingRate) noexcept
     {
+        rate = processingRate;
         stages::clearSidechain (sidechainFilters);
         inputGainDb.setRate (processingRate);
         outputGainDb.setRate (processingRate);
@@ -66,4 +84,9 @@ struct FetState
         inputGainDb.jumpTo (inputDb);
         outputGainDb.jumpTo (outputDb);
     }
+
+    // The stage on a working buffer inside its frame; returns the call's gain reduction
+    // for the meter (dB, at most 0; 0 when the stage is out or listening).
+    float process (juce::AudioBuffer<float>& buffer, dsp::StageFrame& frame, const Controls& controls,
+                   const stages::Key& key) noexcept;
 };
