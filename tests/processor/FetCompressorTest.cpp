@@ -9,9 +9,10 @@ using test::setParam;
 
 namespace
 {
-struct FetRig : comp::StageRig
+// The whole processor with only the FET in circuit, for what the pipeline adds.
+struct FetProcessorRig : comp::StageRig
 {
-    explicit FetRig (const std::function<void (DualCompProcessor&)>& configure = {}, bool withKey = false)
+    explicit FetProcessorRig (const std::function<void (DualCompProcessor&)>& configure = {}, bool withKey = false)
         : StageRig (kFetStage, configure, withKey) {}
 };
 
@@ -46,7 +47,7 @@ TEST (FetCompressor, SquareAt4To1SettlesOnThreeQuartersOfTheExcess)
 
     for (const auto& c : cases)
     {
-        FetRig rig;
+        FetProcessorRig rig;
         const auto in = test::dual (c.signal);
         const auto out = test::process (rig.p, in, kHostBlock);
 
@@ -82,10 +83,10 @@ TEST (FetCompressor, SignalsUnderTheThresholdOnlySeeTheWetGain)
 
     for (const auto& c : cases)
     {
-        FetRig rig ([&] (DualCompProcessor& p) {
-            setParam (p, ParamID::FET_INPUT, c.inputDb);
-            setParam (p, ParamID::FET_OUTPUT, c.outputDb);
-            setParam (p, ParamID::FET_SC_HPF, c.hpf);
+        FetRig rig ([&] (FetStage::Controls& k) {
+            k.inputDb = c.inputDb;
+            k.outputDb = c.outputDb;
+            k.sidechainHz = c.hpf;
         });
         const auto in = test::dual (test::sine (c.frequency, kRate, 48000, c.amplitude));
         const auto out = rig.call (in);
@@ -95,7 +96,7 @@ TEST (FetCompressor, SignalsUnderTheThresholdOnlySeeTheWetGain)
         for (size_t i = 0; i < in.size(); i += 7)
             ASSERT_NEAR (out.left[i], in.left[i] * wet, 1e-6 * wet) << i;
         EXPECT_EQ (rig.meter(), 0.0f);
-        EXPECT_EQ (rig.probe.fet().fetGainDb[0], 0.0f);
+        EXPECT_EQ (rig.stage.fetGainDb[0], 0.0f);
     }
 }
 
@@ -109,11 +110,11 @@ TEST (FetCompressor, RatioSetsTheSlope)
         float meterAt[2] {};
         for (int k = 0; k < 2; ++k)
         {
-            FetRig rig ([&] (DualCompProcessor& p) {
-                setParam (p, ParamID::FET_RATIO, (float) ratio);
-                setParam (p, ParamID::FET_ATTACK, 7.0f);
-                setParam (p, ParamID::FET_RELEASE, 1.0f);
-                setParam (p, ParamID::FET_INPUT, k == 0 ? 10.0f : 20.0f);
+            FetRig rig ([&] (FetStage::Controls& c) {
+                c.ratio = (float) ratio;
+                c.attack = 7.0f;
+                c.release = 1.0f;
+                c.inputDb = k == 0 ? 10.0f : 20.0f;
             });
             rig.call (test::dual (hardSquare (12, 48000)));
             meterAt[k] = rig.meter();
@@ -138,11 +139,11 @@ TEST (FetCompressor, MidAndSideModesPassTheOtherComponentAtUnity)
 
     for (const auto& c : cases)
     {
-        auto configure = [&] (DualCompProcessor& p) {
-            setParam (p, ParamID::FET_STEREO, (float) c.mode);
-            setParam (p, ParamID::FET_INPUT, c.inputDb);
-            setParam (p, ParamID::FET_OUTPUT, c.outputDb);
-            setParam (p, ParamID::FET_RATIO, (float) c.ratio);
+        auto configure = [&] (FetStage::Controls& k) {
+            k.stereo = (float) c.mode;
+            k.inputDb = c.inputDb;
+            k.outputDb = c.outputDb;
+            k.ratio = (float) c.ratio;
         };
         const auto s = test::sine (700.0, kRate, 9600, 0.9);
         test::Signal negated (s.size());
@@ -174,7 +175,7 @@ TEST (FetCompressor, MonoBufferRunsLinkedWhateverTheMode)
 
     for (int mode = 1; mode <= 3; ++mode)
     {
-        FetRig rig ([&] (DualCompProcessor& p) { setParam (p, ParamID::FET_STEREO, (float) mode); });
+        FetRig rig ([&] (FetStage::Controls& c) { c.stereo = (float) mode; });
         const auto out = rig.call (in, 1);
         EXPECT_EQ (out.left, linked.left) << "mode " << mode;
         EXPECT_EQ (rig.meter(), reference.meter());
@@ -191,7 +192,7 @@ TEST (FetCompressor, KeySources)
     {
         FetRig own;
         own.call (test::dual (loud));
-        FetRig ext ([] (DualCompProcessor& p) { setParam (p, ParamID::FET_SC_EXT, 1.0f); });
+        FetRig ext ([] (FetStage::Controls& c) { c.externalKey = true; });
         ext.call (test::dual (loud));
         EXPECT_LT (own.meter(), -5.0f);
         EXPECT_EQ (ext.meter(), own.meter());
@@ -199,30 +200,30 @@ TEST (FetCompressor, KeySources)
 
     // A one-channel key feeds both detector inputs: in M/S it is all mid, no side.
     {
-        FetRig rig ([] (DualCompProcessor& p) {
-            setParam (p, ParamID::FET_SC_EXT, 1.0f);
-            setParam (p, ParamID::FET_STEREO, 1.0f);
+        FetRig rig ([] (FetStage::Controls& c) {
+            c.externalKey = true;
+            c.stereo = 1.0f;
         });
-        rig.probe.setKey (loud.data(), nullptr, 1);
+        rig.setKey (loud.data(), nullptr, 1);
         const auto in = test::stereo (quiet, test::Signal ((size_t) n, 0.0f)); // mid and side alike
         const auto out = rig.call (in, 2, n);
-        EXPECT_LT (rig.probe.fet().fetGainDb[0], -5.0f);
-        EXPECT_EQ (rig.probe.fet().fetGainDb[1], 0.0f);
+        EXPECT_LT (rig.stage.fetGainDb[0], -5.0f);
+        EXPECT_EQ (rig.stage.fetGainDb[1], 0.0f);
         // Side gain 1, mid gain G < 1: the right channel picks up side − mid.
         EXPECT_GT (test::rms (out.right, n / 2), 0.1 * test::rms (quiet, n / 2));
     }
 
     // The same key on one channel of a stereo key is seen as left only: mid and side both move.
     {
-        FetRig rig ([] (DualCompProcessor& p) {
-            setParam (p, ParamID::FET_SC_EXT, 1.0f);
-            setParam (p, ParamID::FET_STEREO, 1.0f);
+        FetRig rig ([] (FetStage::Controls& c) {
+            c.externalKey = true;
+            c.stereo = 1.0f;
         });
         const test::Signal silence ((size_t) n, 0.0f);
-        rig.probe.setKey (loud.data(), silence.data(), 2);
+        rig.setKey (loud.data(), silence.data(), 2);
         rig.call (test::dual (quiet), 2, n);
-        EXPECT_LT (rig.probe.fet().fetGainDb[0], -1.0f);
-        EXPECT_LT (rig.probe.fet().fetGainDb[1], -1.0f);
+        EXPECT_LT (rig.stage.fetGainDb[0], -1.0f);
+        EXPECT_LT (rig.stage.fetGainDb[1], -1.0f);
     }
 }
 
@@ -238,15 +239,15 @@ TEST (FetCompressor, ListenOutputsTheFilteredKey)
 
     for (int mode = 0; mode < 4; ++mode)
     {
-        FetRig rig ([&] (DualCompProcessor& p) {
-            setParam (p, ParamID::FET_BYPASS, 1.0f);
-            setParam (p, ParamID::FET_SC_LISTEN, 1.0f);
-            setParam (p, ParamID::FET_SC_EXT, 1.0f);
-            setParam (p, ParamID::FET_STEREO, (float) mode);
-            setParam (p, ParamID::FET_INPUT, inputDb);
-            setParam (p, ParamID::FET_SC_HPF, hpf);
+        FetRig rig ([&] (FetStage::Controls& c) {
+            c.bypassed = true;
+            c.listen = true;
+            c.externalKey = true;
+            c.stereo = (float) mode;
+            c.inputDb = inputDb;
+            c.sidechainHz = hpf;
         });
-        rig.probe.setKey (keyL.data(), keyR.data(), 2);
+        rig.setKey (keyL.data(), keyR.data(), 2);
         const auto out = rig.call (test::dual (test::sine (1000.0, kRate, n, 0.3)), 2, n);
 
         const float t = dsp::dbToGain (inputDb);
@@ -271,7 +272,7 @@ TEST (FetCompressor, ListenOutputsTheFilteredKey)
 
 TEST (FetCompressor, SidechainFiltersStartAgainAtANewRate)
 {
-    FetRig rig ([] (DualCompProcessor& p) { setParam (p, ParamID::FET_SC_HPF, 300.0f); });
+    FetProcessorRig rig ([] (DualCompProcessor& p) { setParam (p, ParamID::FET_SC_HPF, 300.0f); });
     rig.call (test::dual (test::sine (1000.0, kRate, 2000, 1.0)));
     auto& filters = rig.probe.fet().sidechainFilters;
     ASSERT_NE (filters[0].s1, 0.0);
@@ -297,7 +298,7 @@ TEST (FetCompressor, ExternalKeyThroughThePipeline)
     const auto key = test::dual (test::sine (1000.0, kHostRate, n, 1.0));
 
     auto run = [&] (bool extOn) {
-        FetRig rig ([&] (DualCompProcessor& p) { setParam (p, ParamID::FET_SC_EXT, extOn ? 1.0f : 0.0f); }, true);
+        FetProcessorRig rig ([&] (DualCompProcessor& p) { setParam (p, ParamID::FET_SC_EXT, extOn ? 1.0f : 0.0f); }, true);
         const auto out = test::process (rig.p, quiet, kHostBlock, &key);
         const size_t lat = (size_t) rig.p.getLatencySamples();
         return std::make_pair (rig.meter(), test::toDb (test::toneAmplitude (out.left, 300.0, kHostRate, lat + (size_t) n / 2)
