@@ -249,11 +249,11 @@ void runStereoCompressorInBlocks (juce::AudioBuffer<float>& buffer, dsp::StageFr
     {
         const int n = std::min (kChunk, numSamples - start);
         detectors.beginChunk (n);
-        for (int k = 0; k < n; ++k)
+        if (call.listening)
         {
-            const auto [e0, e1] = detectorInputs (source, start + k, call.inputGain, mode, filters);
-            if (call.listening)
+            for (int k = 0; k < n; ++k)
             {
+                const auto [e0, e1] = detectorInputs (source, start + k, call.inputGain, mode, filters);
                 frame.lift.step();
                 const float q = frame.lift.fraction();
                 const auto [l0, l1] = listenPair (mode, e0, e1);
@@ -261,13 +261,19 @@ void runStereoCompressorInBlocks (juce::AudioBuffer<float>& buffer, dsp::StageFr
                 if (right != nullptr)
                     right[start + k] = l1 / call.inputGain * q + right[start + k] * (1.0f - q);
                 frame.enableRamp.getNextValue(); // the ramp keeps time while listening
-                continue;
             }
+            continue;
+        }
+
+        // The filters' memories in locals for the chunk, so their recursion stays in registers.
+        SidechainFilters chunkFilters = filters;
+        for (int k = 0; k < n; ++k)
+        {
+            const auto [e0, e1] = detectorInputs (source, start + k, call.inputGain, mode, chunkFilters);
             magnitudes[0][k] = mode == StereoMode::linked ? linkedMagnitude (e0, e1, right != nullptr) : std::abs (e0);
             magnitudes[1][k] = std::abs (e1);
         }
-        if (call.listening)
-            continue;
+        filters = chunkFilters;
 
         std::fill_n (gains[1], n, 1.0f);
         if (mode != StereoMode::sideOnly)
