@@ -93,12 +93,16 @@ struct OptoCell
             return 0.0f;
         }
 
+        // A local copy runs the recursion: the stores of the gains cannot touch it, so its
+        // state stays in registers instead of going through memory every sample.
+        OptoCell cell = *this;
         float deepest = 0.0f;
         for (int i = 0; i < n; ++i)
         {
-            gains[i] = follow (scratch[i], thresholdDb) + makeupDb[i];
-            deepest = std::min (deepest, gainReductionDb);
+            gains[i] = cell.follow (scratch[i], thresholdDb) + makeupDb[i];
+            deepest = std::min (deepest, cell.gainReductionDb);
         }
+        *this = cell;
         vectorDbToGain (gains, gains, (size_t) n);
         return deepest;
     }
@@ -132,18 +136,18 @@ private:
         }
     }
 
-    // followLevel() over a block, each level written out. Both candidates are computed
-    // and one is kept, so the loop waits on a multiply and an add, not on a branch that
-    // noise would mispredict.
+    // followLevel() over a block, each level written out. The level and its coefficients
+    // live in locals, which the stores of the levels cannot touch, so the loop carries
+    // nothing but its recursion.
     void followLevels (const float* v, float* levels, int n) noexcept
     {
+        const float rise = aAttackLevel;
+        const float fall = aReleaseLevel;
         float l = level;
         for (int i = 0; i < n; ++i)
         {
             const float x = v[i];
-            const float rising = aAttackLevel * l + (1.0f - aAttackLevel) * x;
-            const float falling = aReleaseLevel * l + (1.0f - aReleaseLevel) * x;
-            l = x > l ? rising : falling;
+            l = x > l ? rise * l + (1.0f - rise) * x : fall * l + (1.0f - fall) * x;
             levels[i] = l;
         }
         level = l;

@@ -6,10 +6,11 @@
 namespace
 {
 // The two FET detectors as the shared stereo body sees them; keeps the deepest
-// reduction of the call for the meter.
+// reduction of the call for the meter. Their states are copies for the call (the
+// stores of the audio cannot touch them), written back at its end.
 struct FetDetectors
 {
-    std::array<float, 2>& gainDb;
+    std::array<float, 2> gainDb;
     float slope;
     float attack;
     float release;
@@ -61,6 +62,7 @@ float FetStage::process (juce::AudioBuffer<float>& buffer, dsp::StageFrame& fram
     const auto source = stages::detectorSource (buffer, controls.externalKey, key);
 
     stages::runStereoCompressor (buffer, frame, source, sidechainFilters, call, detectors);
+    fetGainDb = detectors.gainDb;
 
     // A burst of invalid input must not leave the compressor stuck.
     for (auto& g : fetGainDb)

@@ -173,6 +173,8 @@ void runStereoCompressor (juce::AudioBuffer<float>& buffer, dsp::StageFrame& fra
     const StereoMode mode = call.mode;
     const bool gainsGlide = call.gainsGlide();
 
+    // The filters' memories in locals for the call, so their recursion stays in registers.
+    SidechainFilters callFilters = filters;
     for (int i = 0; i < numSamples; ++i)
     {
         frame.lift.step();
@@ -186,7 +188,7 @@ void runStereoCompressor (juce::AudioBuffer<float>& buffer, dsp::StageFrame& fra
             wet = dsp::dbToGain (call.outputGainDb->next()) * t;
         }
 
-        const auto [e0, e1] = detectorInputs (source, i, t, mode, filters);
+        const auto [e0, e1] = detectorInputs (source, i, t, mode, callFilters);
         const float q = frame.lift.fraction();
 
         if (call.listening)
@@ -219,6 +221,7 @@ void runStereoCompressor (juce::AudioBuffer<float>& buffer, dsp::StageFrame& fra
 
         applyGains (mode, left, right, i, gm, gs, wet, q * frame.enableRamp.getNextValue());
     }
+    filters = callFilters;
 }
 
 // The longest run of samples a block detector is handed at once.
