@@ -58,6 +58,7 @@ void TruePeakLimiter::resetGain() noexcept
     smoothedGain = 1.0f;
     averageIndex = 0;
     resumCounter = 0;
+    atUnity = true;
 }
 
 float TruePeakLimiter::process (float* const* audio, int numChannels, int numSamples, bool on,
@@ -97,8 +98,14 @@ float TruePeakLimiter::process (float* const* audio, int numChannels, int numSam
                 std::fill (thresholds, thresholds + length, peakThreshold);
             }
             takeChunk (audio, channelCount, start, length);
-            detectPeaks (channelCount, length, peaks);
+            const bool nothingToReduce = detectPeaks (channelCount, length, peaks);
             keepHistory (channelCount, length);
+            if (nothingToReduce && restsAtUnity())
+            {
+                stayAtUnity (length);
+                delayAndApply (audio, channelCount, start, length, nullptr);
+                continue;
+            }
             smallestGain = std::min (smallestGain, followGain (peaks, thresholds, length, gains));
             delayAndApply (audio, channelCount, start, length, gains);
         }
@@ -125,7 +132,8 @@ void TruePeakLimiter::keepHistory (int numChannels, int length) noexcept
         std::copy (inputLines[ch] + length, inputLines[ch] + length + kBefore, inputLines[ch]);
 }
 
-void TruePeakLimiter::detectPeaks (int numChannels, int length, float peaks[]) noexcept
+// Returns true when no peak of the chunk can reach the threshold (the peaks are then 0).
+bool TruePeakLimiter::detectPeaks (int numChannels, int length, float peaks[]) noexcept
 {
     float loudest = 0.0f;
     for (int ch = 0; ch < numChannels; ++ch)
@@ -135,14 +143,39 @@ void TruePeakLimiter::detectPeaks (int numChannels, int length, float peaks[]) n
 
     // Nothing in reach of the interpolator can sum above the threshold: no phase can either.
     if ((double) loudest * tapMagnitudeBound * (1.0 + 1e-5) <= (double) peakThreshold)
-        return;
+        return true;
 
     for (int ch = 0; ch < numChannels; ++ch)
         truePeakWindows (inputLines[ch] + kBefore, (size_t) length, taps, peaks);
+    return false;
+}
+
+// With every target of a chunk at 1 and nothing held from before, each step of
+// followGain() holds 1, releases 1 to 1 and adds exactly 0 to the average: its gains
+// are all 1 and only the ring positions move. Checked once, then known until the
+// gain moves again.
+bool TruePeakLimiter::restsAtUnity() noexcept
+{
+    if (! atUnity)
+    {
+        const auto isOne = [] (float g) { return g == 1.0f; };
+        atUnity = smoothedGain == 1.0f && averageSum == (double) averageWindow
+                  && std::all_of (averageRing.begin(), averageRing.end(), isOne)
+                  && std::all_of (targetLine.begin(), targetLine.begin() + (minWindow - 1), isOne);
+    }
+    return atUnity;
+}
+
+void TruePeakLimiter::stayAtUnity (int length) noexcept
+{
+    averageIndex = (averageIndex + length) % averageWindow;
+    // The exact resum it may pass finds the same sum: a ring of ones.
+    resumCounter = (resumCounter + length) % kResumInterval;
 }
 
 float TruePeakLimiter::followGain (const float* peaks, const float* thresholds, int length, float* gains) noexcept
 {
+    atUnity = false;
     const double window = (double) averageWindow;
     const int history = minWindow - 1;
     float* targets = targetLine.data() + history;

@@ -46,7 +46,9 @@ private:
     void resetGain() noexcept;
     void takeChunk (const float* const* audio, int numChannels, int start, int length) noexcept;
     void keepHistory (int numChannels, int length) noexcept;
-    void detectPeaks (int numChannels, int length, float peaks[]) noexcept;
+    bool detectPeaks (int numChannels, int length, float peaks[]) noexcept;
+    bool restsAtUnity() noexcept;
+    void stayAtUnity (int length) noexcept;
     float followGain (const float* peaks, const float* thresholds, int length, float* gains) noexcept;
     void delayAndApply (float* const* audio, int numChannels, int start, int length, const float* gains) noexcept;
 
@@ -78,5 +80,7 @@ private:
     int averageIndex = 0;
     int resumCounter = 0;
     bool wasOn = false;
+    // Known to hold no reduction at all: smoothed gain, average and both histories at 1.
+    bool atUnity = false;
 };
 } // namespace dsp
