@@ -37,13 +37,12 @@ void TruePeakLimiter::prepare (double baseRate, int numChannels)
         tapMagnitudeBound = std::max (tapMagnitudeBound, magnitude);
     }
 
-    for (auto& line : delayLines)
-        line.assign ((size_t) delayLength, 0.0f);
+    delayLine.prepare (delayLength);
+    delayLine.restart (delay);
     for (auto& line : inputLines)
         std::fill (std::begin (line), std::end (line), 0.0f);
     targetLine.assign ((size_t) (minWindow - 1 + kChunk), 1.0f);
     averageRing.assign ((size_t) averageWindow, 1.0f);
-    delayWriteIndex = 0;
     wasOn = false;
     resetGain();
 }
@@ -240,19 +239,14 @@ float TruePeakLimiter::followGain (const float* peaks, const float* thresholds, 
 void TruePeakLimiter::delayAndApply (float* const* audio, int numChannels, int start, int length,
                                      const float* gains) noexcept
 {
+    float* chunk[2] { nullptr, nullptr };
     for (int ch = 0; ch < numChannels; ++ch)
-    {
-        float* line = delayLines[ch].data();
-        float* samples = audio[ch] + start;
-        int write = delayWriteIndex;
-        for (int n = 0; n < length; ++n)
-        {
-            line[write] = samples[n];
-            write = write + 1 == delayLength ? 0 : write + 1;
-            // The oldest entry, one past the write position: the input of `delay` samples ago.
-            samples[n] = gains != nullptr ? line[write] * gains[n] : line[write];
-        }
-    }
-    delayWriteIndex = (delayWriteIndex + length) % delayLength;
+        chunk[ch] = audio[ch] + start;
+    delayLine.process (chunk, numChannels, length);
+
+    if (gains != nullptr)
+        for (int ch = 0; ch < numChannels; ++ch)
+            for (int n = 0; n < length; ++n)
+                chunk[ch][n] *= gains[n];
 }
 } // namespace dsp

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/IntegerDelay.h"
 #include "dsp/ParameterRamp.h"
 #include "dsp/TruePeakKernel.h"
 #include "dsp/TruePeakKernels.h"
@@ -66,7 +67,7 @@ private:
     float peakThreshold = 1.0f;       // the chunk's lowest ceiling less the margin
     ParameterRamp ceiling;            // dB
 
-    std::vector<float> delayLines[2];
+    IntegerDelay delayLine; // `delay` samples, in a line of delayLength
     // Per channel, the 23 samples before the chunk, then the chunk, in time order.
     static constexpr int kBefore = kTruePeakTaps - 1;
     alignas (32) float inputLines[2][kBefore + kChunk] {};
@@ -76,7 +77,6 @@ private:
     std::vector<float> averageRing;
     double averageSum = 2.0;
     float smoothedGain = 1.0f;
-    int delayWriteIndex = 0;
     int averageIndex = 0;
     int resumCounter = 0;
     bool wasOn = false;
