@@ -178,14 +178,17 @@ float TruePeakLimiter::followGain (const float* peaks, const float* thresholds, 
     const double window = (double) averageWindow;
     const int history = minWindow - 1;
     float* targets = targetLine.data() + history;
+    // threshold / peak above the threshold, else threshold / threshold, which is exactly 1:
+    // one division for every sample, so the loop runs as vectors without a branch.
     for (int n = 0; n < length; ++n)
-        targets[n] = peaks[n] > thresholds[n] ? thresholds[n] / peaks[n] : 1.0f;
+        targets[n] = thresholds[n] / (peaks[n] > thresholds[n] ? peaks[n] : thresholds[n]);
 
     float heldGains[kChunk];
     slidingMinimum (targetLine.data(), (size_t) length, (size_t) minWindow, heldGains);
     std::copy (targets + length - history, targets + length, targetLine.data());
 
     // The state in locals, so the two recurrences stay in registers.
+    const float release = releaseCoeff;
     float smoothed = smoothedGain;
     double sum = averageSum;
     int index = averageIndex;
@@ -198,7 +201,7 @@ float TruePeakLimiter::followGain (const float* peaks, const float* thresholds, 
 
         // Attack at once, release by the one-pole; chosen without a branch, which noise
         // would mispredict.
-        const float released = smoothed + (held - smoothed) * releaseCoeff;
+        const float released = smoothed + (held - smoothed) * release;
         smoothed = held < smoothed ? held : released;
 
         sum += (double) smoothed - (double) ring[index];
