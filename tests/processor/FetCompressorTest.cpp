@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <iostream>
+#include <random>
 
 #include "processor/CompressorTestKit.h"
+#include "support/DispatchTargets.h"
 
 using namespace comp;
 using test::setParam;
@@ -163,6 +165,19 @@ TEST (FetCompressor, MidAndSideModesPassTheOtherComponentAtUnity)
         FetRig workRig (configure);
         const auto processed = workRig.call (worked);
         EXPECT_GT (std::abs (gainDb (processed.left, worked.left, 4800)), 1.0);
+
+        // The unused detector is held open: charged in M/S first, it is back at 0.
+        FetRig heldRig ([&] (FetStage::Controls& k) {
+            configure (k);
+            k.inputDb = 24.0f;
+        });
+        heldRig.controls.stereo = 1.0f;
+        heldRig.call (test::stereo (s, test::Signal (s.size(), 0.0f)));
+        const int unused = c.mode == 2 ? 1 : 0;
+        ASSERT_LT (heldRig.stage.fetGainDb[(size_t) unused], -1.0f);
+        heldRig.controls.stereo = (float) c.mode;
+        heldRig.call (worked, 2, 100);
+        EXPECT_EQ (heldRig.stage.fetGainDb[(size_t) unused], 0.0f);
     }
 }
 
@@ -336,4 +351,57 @@ TEST (FetSidechainFilter, IsAButterworthHighPass)
                      c.expectedDb, c.tolerance)
             << c.frequency << " Hz";
     }
+}
+
+// The block form replaces the C library's log and exp with vector ones and nothing else.
+// On noise bursts from -60 to +30 dBFS (the input control's 24 dB on a hot signal) and
+// silences, at the fastest and slowest settings, in chunks of any length, on every
+// instruction set, every gain stays within 1e-6 relative (-120 dB) of the per-sample
+// form's (5.5e-7 measured).
+TEST (FetDetector, BlockFormFollowsThePerSampleFormWithin1e6Relative)
+{
+    test::forEachDispatchTarget ([] {
+    std::mt19937 random (5);
+    std::uniform_real_distribution<float> noise (-1.0f, 1.0f);
+    const int total = (int) (2.0 * kRate);
+    std::vector<float> magnitudes ((size_t) total);
+    for (int i = 0; i < total; ++i)
+    {
+        const double t = (double) i / kRate;
+        const double db = std::fmod (t, 0.5) < 0.4 ? -60.0 + 90.0 * std::fmod (t * 3.1, 1.0) : -200.0;
+        magnitudes[(size_t) i] = (float) std::pow (10.0, db / 20.0) * std::abs (noise (random));
+    }
+
+    struct Case
+    {
+        float ratio, attack, release;
+    };
+    for (const auto& c : { Case { 0.0f, 1.0f, 1.0f }, Case { 4.0f, 7.0f, 7.0f }, Case { 2.0f, 4.0f, 1.0f } })
+    {
+        SCOPED_TRACE (testing::Message() << "ratio " << c.ratio << " attack " << c.attack);
+        const float slope = fet::ratioSlope (c.ratio);
+        const float attack = (float) dsp::onePoleCoeff (fet::attackSeconds (c.attack), kRate);
+        const float release = (float) dsp::onePoleCoeff (fet::releaseSeconds (c.release), kRate);
+        float plainDb = 0.0f, blockDb = 0.0f;
+        std::vector<float> gains ((size_t) total);
+        const int chunks[] { 1, 7, 256, 100, 33 };
+        float worst = 0.0f, deepest = 0.0f;
+        for (int start = 0, k = 0; start < total; ++k)
+        {
+            const int n = std::min (chunks[k % 5], total - start);
+            deepest = std::min (deepest, fet::detectorBlock (blockDb, magnitudes.data() + start, gains.data() + start,
+                                                             n, slope, attack, release));
+            for (int i = start; i < start + n; ++i)
+            {
+                plainDb = fet::detectorStep (plainDb, magnitudes[(size_t) i], slope, attack, release);
+                const float want = dsp::dbToGain (plainDb);
+                worst = std::max (worst, std::abs (gains[(size_t) i] - want) / want);
+            }
+            start += n;
+        }
+        std::cout << "[ measured ] worst relative gain difference " << worst << ", deepest " << deepest << " dB\n";
+        EXPECT_LT (deepest, -25.0f); // the material drives the detector hard
+        EXPECT_LE (worst, 1e-6f);
+    }
+    });
 }

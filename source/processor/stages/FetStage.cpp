@@ -28,6 +28,17 @@ struct FetDetectors
 
     // In the Mid and Side modes the unused detector is held open.
     void rest (int detector) noexcept { gainDb[(size_t) detector] = 0.0f; }
+
+    // The same detectors a chunk at a time, for calls whose input and output controls
+    // stand still.
+    void beginChunk (int) noexcept {}
+
+    void gainsFor (int detector, const float* magnitudes, float* gains, int n) noexcept
+    {
+        const float deepest =
+            fet::detectorBlock (gainDb[(size_t) detector], magnitudes, gains, n, slope, attack, release);
+        meterDb = std::min (meterDb, deepest);
+    }
 };
 } // namespace
 
@@ -61,7 +72,22 @@ float FetStage::process (juce::AudioBuffer<float>& buffer, dsp::StageFrame& fram
                                         &outputGainDb };
     const auto source = stages::detectorSource (buffer, controls.externalKey, key);
 
-    stages::runStereoCompressor (buffer, frame, source, sidechainFilters, call, detectors);
+    if (call.gainsGlide())
+    {
+        stages::runStereoCompressor (buffer, frame, source, sidechainFilters, call, detectors);
+    }
+    else
+    {
+        stages::runStereoCompressorInBlocks (buffer, frame, source, sidechainFilters, call, detectors);
+        // What the per-sample body does to the unused detector at every sample.
+        if (! controls.listen && numSamples > 0)
+        {
+            if (call.mode == stages::StereoMode::midOnly)
+                detectors.rest (1);
+            else if (call.mode == stages::StereoMode::sideOnly)
+                detectors.rest (0);
+        }
+    }
     fetGainDb = detectors.gainDb;
 
     // A burst of invalid input must not leave the compressor stuck.

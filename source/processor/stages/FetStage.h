@@ -6,6 +6,7 @@
 
 #include "dsp/Decibels.h"
 #include "dsp/ParameterRamp.h"
+#include "dsp/VectorMath.h"
 #include "processor/stages/StereoDetect.h"
 
 // The FET compressor's laws: a fixed −10 dBFS threshold that the input control drives
@@ -29,15 +30,41 @@ inline double attackSeconds (float knob) noexcept { return 0.0008 - ((double) kn
 // 1.1 s at 1, 50 ms at 7.
 inline double releaseSeconds (float knob) noexcept { return 1.1 - ((double) knob - 1.0) * 1.05 / 6.0; }
 
+// The gain computer of detectorStep() alone, for a level already in dB.
+inline float smoothedGainDb (float stateDb, float levelDb, float slope, float attack, float release) noexcept
+{
+    const float target = levelDb > kThresholdDb ? (kThresholdDb - levelDb) * slope : 0.0f;
+    const float a = target < stateDb ? attack : release;
+    return a * stateDb + (1.0f - a) * target;
+}
+
 // One detector step on an instantaneous magnitude (no envelope before the dB
 // conversion, which is what makes the FET fast and a little gritty). Returns the new
 // smoothed gain in dB.
 inline float detectorStep (float stateDb, float magnitude, float slope, float attack, float release) noexcept
 {
-    const float level = dsp::gainToDb (std::max (magnitude, kLevelFloor));
-    const float target = level > kThresholdDb ? (kThresholdDb - level) * slope : 0.0f;
-    const float a = target < stateDb ? attack : release;
-    return a * stateDb + (1.0f - a) * target;
+    return smoothedGainDb (stateDb, dsp::gainToDb (std::max (magnitude, kLevelFloor)), slope, attack, release);
+}
+
+// detectorStep() over a block, each step's linear gain written out: the two level
+// conversions run over the whole block as vectors, within 1e-6 relative of the C
+// library's, and the smoothing in between is detectorStep()'s. Returns the deepest
+// state of the block (0 or below); `gains` may be `magnitudes`.
+inline float detectorBlock (float& stateDb, const float* magnitudes, float* gains, int n, float slope, float attack,
+                            float release) noexcept
+{
+    dsp::vectorGainToDb (magnitudes, gains, (size_t) n, kLevelFloor);
+    float g = stateDb;
+    float deepest = 0.0f;
+    for (int i = 0; i < n; ++i)
+    {
+        g = smoothedGainDb (g, gains[i], slope, attack, release);
+        gains[i] = g;
+        deepest = std::min (deepest, g);
+    }
+    stateDb = g;
+    dsp::vectorDbToGain (gains, gains, (size_t) n);
+    return deepest;
 }
 } // namespace fet
 
