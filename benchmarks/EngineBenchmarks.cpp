@@ -54,6 +54,8 @@ void limiterBenchmark (benchmark::State& state, bool on, float amplitude)
 void BM_Limiter_Off (benchmark::State& s) { limiterBenchmark<dsp::TruePeakLimiter> (s, false, 1.5f); }
 void BM_Limiter_On_Loud (benchmark::State& s) { limiterBenchmark<dsp::TruePeakLimiter> (s, true, 1.5f); }
 void BM_Limiter_On_Quiet (benchmark::State& s) { limiterBenchmark<dsp::TruePeakLimiter> (s, true, 0.3f); }
+// What lv2bench feeds the peers: silence.
+void BM_Limiter_On_Silence (benchmark::State& s) { limiterBenchmark<dsp::TruePeakLimiter> (s, true, 0.0f); }
 void BM_PlainLimiter_Off (benchmark::State& s) { limiterBenchmark<test::PlainTruePeakLimiter> (s, false, 1.5f); }
 void BM_PlainLimiter_On_Loud (benchmark::State& s) { limiterBenchmark<test::PlainTruePeakLimiter> (s, true, 1.5f); }
 void BM_PlainLimiter_On_Quiet (benchmark::State& s) { limiterBenchmark<test::PlainTruePeakLimiter> (s, true, 0.3f); }
@@ -87,6 +89,7 @@ void BM_Processor (benchmark::State& state)
 BENCHMARK (BM_Limiter_Off);
 BENCHMARK (BM_Limiter_On_Loud);
 BENCHMARK (BM_Limiter_On_Quiet);
+BENCHMARK (BM_Limiter_On_Silence);
 BENCHMARK (BM_PlainLimiter_Off);
 BENCHMARK (BM_PlainLimiter_On_Loud);
 BENCHMARK (BM_PlainLimiter_On_Quiet);

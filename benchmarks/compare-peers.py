@@ -11,7 +11,10 @@ and the cost relative to the LSP compressor (or the first peer found).
     benchmarks/compare-peers.py [--build build/test] [--seconds 20] [--rate 48000] [--json]
 
 Every figure is the fastest of three passes. lv2bench feeds its plugins silence with their
-controls at their defaults; Halcyra's scenarios process noise.
+controls at their defaults (for x42-dpl that means its sample-peak mode: its true-peak
+switch defaults to off); Halcyra's scenarios process noise. So the limiter is also timed
+on its own in halcyra-benchmarks, limiting silence as the peers get it and limiting a
+loud programme all the time.
 """
 
 import argparse
@@ -37,11 +40,13 @@ HALCYRA_ROWS = [
 ]
 LIMITER_ALONE = "Halcyra limiter alone (limiter less everything off)"
 
-OVERSAMPLING_ROWS = [
+KERNEL_ROWS = [
     ("BM_FrameworkOversampling/1", "juce::dsp::Oversampling round trip, 2x"),
     ("BM_HalfBandOversampler/1", "dsp::HalfBandOversampler round trip, 2x"),
     ("BM_FrameworkOversampling/2", "juce::dsp::Oversampling round trip, 4x"),
     ("BM_HalfBandOversampler/2", "dsp::HalfBandOversampler round trip, 4x"),
+    ("BM_Limiter_On_Silence", "dsp::TruePeakLimiter on silence, as lv2bench feeds the peers"),
+    ("BM_Limiter_On_Loud", "dsp::TruePeakLimiter limiting a loud programme all the time"),
 ]
 
 PEERS = [
@@ -72,8 +77,9 @@ def halcyra_scenarios(render, seconds, rate):
     return {s["name"]: s["nsPerFrame"] for s in report["scenarios"]}
 
 
-def oversampling_round_trips(benchmarks):
-    output = run([benchmarks, "--benchmark_filter=Oversampl", f"--benchmark_repetitions={PASSES}",
+def kernel_benchmarks(benchmarks):
+    output = run([benchmarks, "--benchmark_filter=Oversampl|BM_Limiter_On_(Silence|Loud)$",
+                  f"--benchmark_repetitions={PASSES}",
                   "--benchmark_format=json"])
     fastest = {}
     for entry in json.loads(output)["benchmarks"]:
@@ -123,10 +129,10 @@ def main():
     rows.append((LIMITER_ALONE, scenarios["limiter"] - scenarios["custom"]))
 
     if os.access(benchmarks, os.X_OK):
-        trips = oversampling_round_trips(benchmarks)
-        rows += [(label, trips[name]) for name, label in OVERSAMPLING_ROWS if name in trips]
+        trips = kernel_benchmarks(benchmarks)
+        rows += [(label, trips[name]) for name, label in KERNEL_ROWS if name in trips]
     else:
-        print(f"(no halcyra-benchmarks in {args.build}: oversampling rows left out)", file=sys.stderr)
+        print(f"(no halcyra-benchmarks in {args.build}: oversampling and limiter rows left out)", file=sys.stderr)
 
     available = installed_plugins() if shutil.which("lv2bench") else set()
     frames = int(args.seconds * args.rate)

@@ -78,24 +78,81 @@ struct OptoCell
     float processBlock (const float* v, const float* makeupDb, float thresholdDb, float* gains, float* scratch,
                         int n) noexcept
     {
-        for (int i = 0; i < n; ++i)
-        {
-            followLevel (v[i]);
-            scratch[i] = level;
-        }
+        followLevels (v, scratch, n);
         vectorGainToDb (scratch, scratch, (size_t) n, kLevelFloor);
 
+        // A cell at rest that nothing pushes over the threshold stays at rest: every step
+        // below would compute exactly 0 and leave the paths and the memory at 0.
+        if (isAtRest() && ! anyAbove (scratch, thresholdDb, n))
+        {
+            if (n > 0)
+                stayAtRest();
+            for (int i = 0; i < n; ++i)
+                gains[i] = 0.0f + makeupDb[i];
+            vectorDbToGain (gains, gains, (size_t) n);
+            return 0.0f;
+        }
+
+        // A local copy runs the recursion: the stores of the gains cannot touch it, so its
+        // state stays in registers instead of going through memory every sample.
+        OptoCell cell = *this;
         float deepest = 0.0f;
         for (int i = 0; i < n; ++i)
         {
-            gains[i] = follow (scratch[i], thresholdDb) + makeupDb[i];
-            deepest = std::min (deepest, gainReductionDb);
+            gains[i] = cell.follow (scratch[i], thresholdDb) + makeupDb[i];
+            deepest = std::min (deepest, cell.gainReductionDb);
         }
+        *this = cell;
         vectorDbToGain (gains, gains, (size_t) n);
         return deepest;
     }
 
 private:
+    bool isAtRest() const noexcept { return fast == 0.0f && slow == 0.0f && memory == 0.0f && gainReductionDb == 0.0f; }
+
+    static bool anyAbove (const float* levelDb, float thresholdDb, int n) noexcept
+    {
+        bool above = false;
+        for (int i = 0; i < n; ++i)
+            above |= levelDb[i] > thresholdDb;
+        return above;
+    }
+
+    // What follow() does to a resting cell with nothing to reduce: the slow release
+    // settles on its base time, everything else lands on exactly 0.
+    void stayAtRest() noexcept
+    {
+        refreshSlowRelease();
+        fast = slow = memory = gainReductionDb = 0.0f;
+    }
+
+    void refreshSlowRelease() noexcept
+    {
+        const float releaseTime = kSlowReleaseBase + memory;
+        if (std::abs (releaseTime - cachedRelease) > kReleaseTolerance)
+        {
+            cachedRelease = releaseTime;
+            aReleaseSlow = std::exp (-1.0f / (releaseTime * rate));
+        }
+    }
+
+    // followLevel() over a block, each level written out. The level and its coefficients
+    // live in locals, which the stores of the levels cannot touch, so the loop carries
+    // nothing but its recursion.
+    void followLevels (const float* v, float* levels, int n) noexcept
+    {
+        const float rise = aAttackLevel;
+        const float fall = aReleaseLevel;
+        float l = level;
+        for (int i = 0; i < n; ++i)
+        {
+            const float x = v[i];
+            l = x > l ? rise * l + (1.0f - rise) * x : fall * l + (1.0f - fall) * x;
+            levels[i] = l;
+        }
+        level = l;
+    }
+
     void followLevel (float v) noexcept
     {
         if (v > level)
@@ -109,12 +166,7 @@ private:
     {
         const float target = levelDb > thresholdDb ? (thresholdDb - levelDb) * kSlope : 0.0f;
 
-        const float releaseTime = kSlowReleaseBase + memory;
-        if (std::abs (releaseTime - cachedRelease) > kReleaseTolerance)
-        {
-            cachedRelease = releaseTime;
-            aReleaseSlow = std::exp (-1.0f / (releaseTime * rate));
-        }
+        refreshSlowRelease();
 
         const float cFast = fast > target ? aAttack : aReleaseFast;
         fast = cFast * fast + (1.0f - cFast) * target;

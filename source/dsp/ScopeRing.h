@@ -42,6 +42,17 @@ struct ScopeRing
             advance();
         }
 
+        // The same ring contents as pushing all n pairs one by one: only the newest
+        // kSize can survive, so the older ones are stepped over unwritten.
+        void pushAll (const float* left, const float* right, int n) noexcept
+        {
+            static_assert (NumChannels == 2, "two-channel ring");
+            const int skipped = n > kSize ? n - kSize : 0;
+            index = (index + skipped) & (kSize - 1);
+            for (int i = skipped; i < n; ++i)
+                push (left[i], right[i]);
+        }
+
         // Index first, then the counter: the order the reader relies on.
         void publish() noexcept
         {

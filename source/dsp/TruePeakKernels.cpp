@@ -18,6 +18,8 @@ namespace HWY_NAMESPACE
 {
 namespace hn = hwy::HWY_NAMESPACE;
 
+// Static: each target's copies are reached only through the dispatch table below.
+
 constexpr int kNewestToCentre = 12; // the raw sample the interpolated phases surround
 
 inline float windowPeak (const float* newest, const TruePeakTaps& taps) noexcept
@@ -58,7 +60,7 @@ HWY_INLINE V windowPeaks (D d, const float* HWY_RESTRICT newest, const TruePeakT
     return hn::Max (hn::Abs (hn::LoadU (d, newest - kNewestToCentre)), hn::Max (low, high));
 }
 
-void TruePeakWindows (const float* HWY_RESTRICT newest, size_t n, const TruePeakTaps& taps, float* HWY_RESTRICT peaks)
+static void TruePeakWindows (const float* HWY_RESTRICT newest, size_t n, const TruePeakTaps& taps, float* HWY_RESTRICT peaks)
 {
     const hn::ScalableTag<float> d;
     const size_t lanes = hn::Lanes (d);
@@ -69,7 +71,7 @@ void TruePeakWindows (const float* HWY_RESTRICT newest, size_t n, const TruePeak
         peaks[i] = std::max (peaks[i], windowPeak (newest + i, taps));
 }
 
-float LargestMagnitude (const float* HWY_RESTRICT x, size_t n)
+static float LargestMagnitude (const float* HWY_RESTRICT x, size_t n)
 {
     const hn::ScalableTag<float> d;
     const size_t lanes = hn::Lanes (d);
@@ -83,7 +85,7 @@ float LargestMagnitude (const float* HWY_RESTRICT x, size_t n)
     return result;
 }
 
-void SlidingMinimum (const float* HWY_RESTRICT line, size_t n, size_t window, float* HWY_RESTRICT out)
+static void SlidingMinimum (const float* HWY_RESTRICT line, size_t n, size_t window, float* HWY_RESTRICT out)
 {
     const hn::ScalableTag<float> d;
     const size_t lanes = hn::Lanes (d);

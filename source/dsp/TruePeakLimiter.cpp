@@ -37,13 +37,12 @@ void TruePeakLimiter::prepare (double baseRate, int numChannels)
         tapMagnitudeBound = std::max (tapMagnitudeBound, magnitude);
     }
 
-    for (auto& line : delayLines)
-        line.assign ((size_t) delayLength, 0.0f);
+    delayLine.prepare (delayLength);
+    delayLine.restart (delay);
     for (auto& line : inputLines)
         std::fill (std::begin (line), std::end (line), 0.0f);
     targetLine.assign ((size_t) (minWindow - 1 + kChunk), 1.0f);
     averageRing.assign ((size_t) averageWindow, 1.0f);
-    delayWriteIndex = 0;
     wasOn = false;
     resetGain();
 }
@@ -58,6 +57,7 @@ void TruePeakLimiter::resetGain() noexcept
     smoothedGain = 1.0f;
     averageIndex = 0;
     resumCounter = 0;
+    atUnity = true;
 }
 
 float TruePeakLimiter::process (float* const* audio, int numChannels, int numSamples, bool on,
@@ -97,8 +97,14 @@ float TruePeakLimiter::process (float* const* audio, int numChannels, int numSam
                 std::fill (thresholds, thresholds + length, peakThreshold);
             }
             takeChunk (audio, channelCount, start, length);
-            detectPeaks (channelCount, length, peaks);
+            const bool nothingToReduce = detectPeaks (channelCount, length, peaks);
             keepHistory (channelCount, length);
+            if (nothingToReduce && restsAtUnity())
+            {
+                stayAtUnity (length);
+                delayAndApply (audio, channelCount, start, length, nullptr);
+                continue;
+            }
             smallestGain = std::min (smallestGain, followGain (peaks, thresholds, length, gains));
             delayAndApply (audio, channelCount, start, length, gains);
         }
@@ -125,7 +131,8 @@ void TruePeakLimiter::keepHistory (int numChannels, int length) noexcept
         std::copy (inputLines[ch] + length, inputLines[ch] + length + kBefore, inputLines[ch]);
 }
 
-void TruePeakLimiter::detectPeaks (int numChannels, int length, float peaks[]) noexcept
+// Returns true when no peak of the chunk can reach the threshold (the peaks are then 0).
+bool TruePeakLimiter::detectPeaks (int numChannels, int length, float peaks[]) noexcept
 {
     float loudest = 0.0f;
     for (int ch = 0; ch < numChannels; ++ch)
@@ -135,25 +142,53 @@ void TruePeakLimiter::detectPeaks (int numChannels, int length, float peaks[]) n
 
     // Nothing in reach of the interpolator can sum above the threshold: no phase can either.
     if ((double) loudest * tapMagnitudeBound * (1.0 + 1e-5) <= (double) peakThreshold)
-        return;
+        return true;
 
     for (int ch = 0; ch < numChannels; ++ch)
         truePeakWindows (inputLines[ch] + kBefore, (size_t) length, taps, peaks);
+    return false;
+}
+
+// With every target of a chunk at 1 and nothing held from before, each step of
+// followGain() holds 1, releases 1 to 1 and adds exactly 0 to the average: its gains
+// are all 1 and only the ring positions move. Checked once, then known until the
+// gain moves again.
+bool TruePeakLimiter::restsAtUnity() noexcept
+{
+    if (! atUnity)
+    {
+        const auto isOne = [] (float g) { return g == 1.0f; };
+        atUnity = smoothedGain == 1.0f && averageSum == (double) averageWindow
+                  && std::all_of (averageRing.begin(), averageRing.end(), isOne)
+                  && std::all_of (targetLine.begin(), targetLine.begin() + (minWindow - 1), isOne);
+    }
+    return atUnity;
+}
+
+void TruePeakLimiter::stayAtUnity (int length) noexcept
+{
+    averageIndex = (averageIndex + length) % averageWindow;
+    // The exact resum it may pass finds the same sum: a ring of ones.
+    resumCounter = (resumCounter + length) % kResumInterval;
 }
 
 float TruePeakLimiter::followGain (const float* peaks, const float* thresholds, int length, float* gains) noexcept
 {
+    atUnity = false;
     const double window = (double) averageWindow;
     const int history = minWindow - 1;
     float* targets = targetLine.data() + history;
+    // threshold / peak above the threshold, else threshold / threshold, which is exactly 1:
+    // one division for every sample, so the loop runs as vectors without a branch.
     for (int n = 0; n < length; ++n)
-        targets[n] = peaks[n] > thresholds[n] ? thresholds[n] / peaks[n] : 1.0f;
+        targets[n] = thresholds[n] / (peaks[n] > thresholds[n] ? peaks[n] : thresholds[n]);
 
     float heldGains[kChunk];
     slidingMinimum (targetLine.data(), (size_t) length, (size_t) minWindow, heldGains);
     std::copy (targets + length - history, targets + length, targetLine.data());
 
     // The state in locals, so the two recurrences stay in registers.
+    const float release = releaseCoeff;
     float smoothed = smoothedGain;
     double sum = averageSum;
     int index = averageIndex;
@@ -166,7 +201,7 @@ float TruePeakLimiter::followGain (const float* peaks, const float* thresholds, 
 
         // Attack at once, release by the one-pole; chosen without a branch, which noise
         // would mispredict.
-        const float released = smoothed + (held - smoothed) * releaseCoeff;
+        const float released = smoothed + (held - smoothed) * release;
         smoothed = held < smoothed ? held : released;
 
         sum += (double) smoothed - (double) ring[index];
@@ -207,19 +242,14 @@ float TruePeakLimiter::followGain (const float* peaks, const float* thresholds, 
 void TruePeakLimiter::delayAndApply (float* const* audio, int numChannels, int start, int length,
                                      const float* gains) noexcept
 {
+    float* chunk[2] { nullptr, nullptr };
     for (int ch = 0; ch < numChannels; ++ch)
-    {
-        float* line = delayLines[ch].data();
-        float* samples = audio[ch] + start;
-        int write = delayWriteIndex;
-        for (int n = 0; n < length; ++n)
-        {
-            line[write] = samples[n];
-            write = write + 1 == delayLength ? 0 : write + 1;
-            // The oldest entry, one past the write position: the input of `delay` samples ago.
-            samples[n] = gains != nullptr ? line[write] * gains[n] : line[write];
-        }
-    }
-    delayWriteIndex = (delayWriteIndex + length) % delayLength;
+        chunk[ch] = audio[ch] + start;
+    delayLine.process (chunk, numChannels, length);
+
+    if (gains != nullptr)
+        for (int ch = 0; ch < numChannels; ++ch)
+            for (int n = 0; n < length; ++n)
+                chunk[ch][n] *= gains[n];
 }
 } // namespace dsp

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/IntegerDelay.h"
 #include "dsp/ParameterRamp.h"
 #include "dsp/TruePeakKernel.h"
 #include "dsp/TruePeakKernels.h"
@@ -46,7 +47,9 @@ private:
     void resetGain() noexcept;
     void takeChunk (const float* const* audio, int numChannels, int start, int length) noexcept;
     void keepHistory (int numChannels, int length) noexcept;
-    void detectPeaks (int numChannels, int length, float peaks[]) noexcept;
+    bool detectPeaks (int numChannels, int length, float peaks[]) noexcept;
+    bool restsAtUnity() noexcept;
+    void stayAtUnity (int length) noexcept;
     float followGain (const float* peaks, const float* thresholds, int length, float* gains) noexcept;
     void delayAndApply (float* const* audio, int numChannels, int start, int length, const float* gains) noexcept;
 
@@ -64,7 +67,7 @@ private:
     float peakThreshold = 1.0f;       // the chunk's lowest ceiling less the margin
     ParameterRamp ceiling;            // dB
 
-    std::vector<float> delayLines[2];
+    IntegerDelay delayLine; // `delay` samples, in a line of delayLength
     // Per channel, the 23 samples before the chunk, then the chunk, in time order.
     static constexpr int kBefore = kTruePeakTaps - 1;
     alignas (32) float inputLines[2][kBefore + kChunk] {};
@@ -74,9 +77,10 @@ private:
     std::vector<float> averageRing;
     double averageSum = 2.0;
     float smoothedGain = 1.0f;
-    int delayWriteIndex = 0;
     int averageIndex = 0;
     int resumCounter = 0;
     bool wasOn = false;
+    // Known to hold no reduction at all: smoothed gain, average and both histories at 1.
+    bool atUnity = false;
 };
 } // namespace dsp

@@ -27,8 +27,7 @@ void WidthStage::process (juce::AudioBuffer<float>& buffer, StageFrame& frame, c
         // Out of circuit: the filter forgets, the imager shows what passes through.
         clearMemories();
         width.skip (numSamples);
-        for (int i = 0; i < numSamples; ++i)
-            rings.push (left[i], right[i]);
+        rings.pushAll (left, right, numSamples);
         rings.publish();
         return;
     }
@@ -64,8 +63,6 @@ void WidthStage::process (juce::AudioBuffer<float>& buffer, StageFrame& frame, c
                 l[k] = (mid + sides[k] * gain) * level + dryL;
                 rt[k] = (mid - sides[k] * gain) * level + dryR;
             }
-            for (int k = 0; k < n; ++k)
-                rings.push (l[k], rt[k]);
             continue;
         }
 
@@ -97,10 +94,11 @@ void WidthStage::process (juce::AudioBuffer<float>& buffer, StageFrame& frame, c
                 l[k] = (mid + side * gain) * level * m + dryL * (1.0f - m);
                 rt[k] = (mid - side * gain) * level * m + rt[k] * (1.0f - m);
             }
-            rings.push (l[k], rt[k]);
         }
     }
 
+    // The imager sees what leaves the stage.
+    rings.pushAll (left, right, numSamples);
     rings.publish();
 }
 } // namespace dsp

@@ -42,7 +42,7 @@ struct WidthStage
     ParameterRamp width; // -100 … 100
 
     // A new rate starts from clean memories and forces a redesign on the next call.
-    void setRate (double processingRate) noexcept
+    void prepare (double processingRate) noexcept
     {
         rate = processingRate;
         width.setRate (processingRate);

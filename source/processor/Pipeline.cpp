@@ -1,6 +1,7 @@
 #include "processor/PluginProcessor.h"
 
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -9,10 +10,11 @@ void zeroNonFinite (juce::AudioBuffer<float>& buffer) noexcept
     const int numSamples = buffer.getNumSamples();
     for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
     {
+        // |x| <= the largest float is false for infinities and NaN alike; written as a
+        // select, the loop runs as vectors.
         auto* data = buffer.getWritePointer (ch);
         for (int i = 0; i < numSamples; ++i)
-            if (! std::isfinite (data[i]))
-                data[i] = 0.0f;
+            data[i] = std::abs (data[i]) <= std::numeric_limits<float>::max() ? data[i] : 0.0f;
     }
 }
 
@@ -91,10 +93,10 @@ void DualCompProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mi
         keyChannelCount = k;
     }
 
-    measureInputAndCopyDry (working);
+    outputSection.beforeChain (working, valueOf (raw.mix), isOn (raw.volMatch));
     runRouting (working);
     processCharacter (working);
-    finishOutputSection (working);
+    outputSection.afterChain (working, valueOf (raw.output), blockHadRoutingDip);
 
     alignmentDelay.process (workingChannels, c, workingSamples);
     upsamplerMain[osIndex]->processSamplesDown (mainBlock);

@@ -112,15 +112,14 @@ void DualCompProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
     character.startPlayback (isOn (raw.zapOn), { valueOf (raw.zapGlue) / 100.0f, valueOf (raw.zapSmear) / 100.0f,
                                                  valueOf (raw.zapPush) / 100.0f });
 
-    drySignal.setSize (2, 4 * preparedBlockSize);
-    drySignal.clear();
+    outputSection.reserve (4 * preparedBlockSize, false);
     routingGain.assign ((size_t) (4 * preparedBlockSize), 1.0f);
 
     routingSnapRequested.store (false);
     routing.jumpTo (dsp::routingIndexFromRaw (valueOf (raw.routingState)));
 
     resetLiftState();
-    startOutputSection();
+    outputSection.startPlayback (isOn (raw.volMatch), valueOf (raw.mix), valueOf (raw.output));
 }
 
 void DualCompProcessor::releaseResources()
@@ -146,12 +145,12 @@ void DualCompProcessor::recomputeSampleRateCoeffs()
     routing.setRate (processingRate);
 
     saturation.prepare (processingRate);
-    fet.setRate (processingRate);
-    opto.setRate (processingRate);
-    preWidth.setRate (processingRate);
-    postWidth.setRate (processingRate);
+    fet.prepare (processingRate);
+    opto.prepare (processingRate);
+    preWidth.prepare (processingRate);
+    postWidth.prepare (processingRate);
     character.prepare (processingRate);
-    outputSection.setRate (processingRate);
+    outputSection.prepare (processingRate);
 }
 
 void DualCompProcessor::switchOversampling (bool use4x)
@@ -172,7 +171,7 @@ void DualCompProcessor::growBuffers (int numSamples)
         for (auto& os : *set)
             os->initProcessing ((size_t) numSamples);
 
-    drySignal.setSize (2, 4 * numSamples, true, true, true);
+    outputSection.reserve (4 * numSamples, true);
     dryAligned.setSize (2, numSamples, true, true, true);
     routingGain.resize ((size_t) (4 * numSamples), 1.0f);
 }

@@ -22,9 +22,9 @@
 #include "processor/ParameterIds.h"
 #include "processor/RawParameters.h"
 #include "processor/character/CharacterStage.h"
-#include "processor/output/OutputState.h"
-#include "processor/stages/FetState.h"
-#include "processor/stages/OptoState.h"
+#include "processor/output/OutputSection.h"
+#include "processor/stages/FetStage.h"
+#include "processor/stages/OptoStage.h"
 #include "processor/stages/SaturationStage.h"
 
 // The audio half of Halcyra: five reorderable stages, the ZAP! character stage and the
@@ -112,11 +112,8 @@ private:
     void runRouting (juce::AudioBuffer<float>& working);
     void runChain (juce::AudioBuffer<float>& buffer, int routingIndex);
 
-    // Character stage and output section, on the oversampled working buffer.
+    // Character stage, on the oversampled working buffer.
     void processCharacter (juce::AudioBuffer<float>& working);
-    void startOutputSection();
-    void measureInputAndCopyDry (juce::AudioBuffer<float>& working);
-    void finishOutputSection (juce::AudioBuffer<float>& working);
 
     using Oversampler = dsp::HalfBandOversampler;
 
@@ -140,10 +137,10 @@ private:
     dsp::OversamplingHandover osHandover;
     dsp::IntegerDelay dryAlignment;
     juce::AudioBuffer<float> dryAligned;
-    juce::AudioBuffer<float> drySignal;
     std::array<const float*, 2> keyChannels { nullptr, nullptr };
     int keyChannelCount = 0;
     int keyOffset = 0;
+    stages::Key currentKey() const noexcept { return { keyChannels, keyChannelCount, keyOffset }; }
     int limiterChannels = 2;
 
     // Routing and the common stage frame
@@ -152,14 +149,14 @@ private:
     bool blockHadRoutingDip = false;
     std::array<dsp::StageFrame, kNumStages> stageFrames;
 
-    // Stage states
+    // The stages
     SaturationStage saturation;
-    FetState fet;
-    OptoState opto;
+    FetStage fet;
+    OptoStage opto;
     dsp::WidthStage preWidth;
     dsp::WidthStage postWidth;
     CharacterStage character;
-    OutputState outputSection;
+    OutputSection outputSection;
     dsp::TruePeakLimiter limiter;
 
     // Held for the processor's whole life, so the artwork is parsed once per instance

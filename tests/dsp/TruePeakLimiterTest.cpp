@@ -2,6 +2,8 @@
 #include "dsp/TruePeakLimiter.h"
 #include "support/PlainTruePeakLimiter.h"
 
+#include "support/DispatchTargets.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -210,10 +212,12 @@ TEST (TruePeakLimiter, SwitchingOffForgetsTheReduction)
     EXPECT_EQ (run (limiter, quiet, 480, true, 0.0f).back(), 1.0f);
 }
 
-// The vectorised detector, the deque minimum and the quiet-chunk shortcut must leave every
-// sample exactly as the plain per-sample algorithm does.
+// The vectorised detector, the deque minimum and the quiet-chunk and settled-gain
+// shortcuts must leave every sample exactly as the plain per-sample algorithm does, on
+// every instruction set the kernels dispatch to.
 TEST (TruePeakLimiter, MatchesThePlainAlgorithmSampleForSample)
 {
+    test::forEachDispatchTarget ([] {
     struct Case
     {
         double rate;
@@ -235,9 +239,11 @@ TEST (TruePeakLimiter, MatchesThePlainAlgorithmSampleForSample)
         std::vector<Signal> audio (2, Signal ((size_t) total));
         for (int n = 0; n < total; ++n)
         {
-            // Bursts from -40 dB up to +8 dB over a tone, with quiet gaps the shortcut takes.
+            // Bursts from -40 dB up to +8 dB over a tone, with quiet gaps and silences (long
+            // enough for the gain to settle back at unity) that the shortcuts take.
             const double envelope = std::pow (10.0, (-40.0 + 48.0 * (0.5 + 0.5 * std::sin (n * 0.0021))) / 20.0);
-            const double gate = (n / 1500) % 3 == 2 ? 0.01 : 1.0;
+            const int phase = (n / 1500) % 4;
+            const double gate = phase == 2 ? 0.01 : phase == 3 && n % 6000 > 5000 ? 0.0 : 1.0;
             for (int ch = 0; ch < 2; ++ch)
                 audio[(size_t) ch][(size_t) n] =
                     (float) (gate * envelope * (0.6 * std::sin (n * (0.05 + 0.3 * ch)) + 0.4 * noise (random)));
@@ -262,4 +268,5 @@ TEST (TruePeakLimiter, MatchesThePlainAlgorithmSampleForSample)
             for (int n = 0; n < total; ++n)
                 ASSERT_EQ (audio[(size_t) ch][(size_t) n], reference[(size_t) ch][(size_t) n]) << ch << ":" << n;
     }
+    });
 }

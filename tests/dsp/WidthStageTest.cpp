@@ -17,7 +17,7 @@ struct WidthRig
 
     explicit WidthRig (float width)
     {
-        stage.setRate (kRate);
+        stage.prepare (kRate);
         frame.setRate (kRate);
         frame.startAt (false);
         stage.startPlayback (width);

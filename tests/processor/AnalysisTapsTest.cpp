@@ -52,6 +52,41 @@ TEST (AnalysisTaps, OneCallOfSixHundredSamplesWrapsTheRingOnce)
     EXPECT_EQ (ring.read (0, 88), 88.0f); // the oldest survivor
 }
 
+// A call that hands the ring its whole output at once leaves exactly what pushing every
+// pair would: the same samples, the same index, from anywhere in the ring.
+TEST (AnalysisTaps, PushingACallAtOnceLeavesTheRingAsPushingEverySample)
+{
+    for (int n : { 0, 5, 511, 512, 600, 1300 })
+    {
+        std::vector<float> left ((size_t) n), right ((size_t) n);
+        for (int i = 0; i < n; ++i)
+        {
+            left[(size_t) i] = (float) i;
+            right[(size_t) i] = -(float) i - 0.5f;
+        }
+        dsp::ScopeRing<2> onePairAtATime, atOnce;
+        for (auto* ring : { &onePairAtATime, &atOnce })
+            for (int k = 0; k < 512; ++k)
+                ring->samples[0][(size_t) k] = ring->samples[1][(size_t) k] = 1000.0f + (float) k;
+        onePairAtATime.writeIndex = atOnce.writeIndex = 300;
+
+        dsp::ScopeRing<2>::Writer each (onePairAtATime);
+        for (int i = 0; i < n; ++i)
+            each.push (left[(size_t) i], right[(size_t) i]);
+        each.publish();
+        dsp::ScopeRing<2>::Writer whole (atOnce);
+        whole.pushAll (left.data(), right.data(), n);
+        whole.publish();
+
+        SCOPED_TRACE (n);
+        EXPECT_EQ (atOnce.writeIndex.load(), onePairAtATime.writeIndex.load());
+        EXPECT_EQ (atOnce.blockCounter.load(), onePairAtATime.blockCounter.load());
+        for (int ch = 0; ch < 2; ++ch)
+            for (int k = 0; k < 512; ++k)
+                ASSERT_EQ (atOnce.read (ch, k), onePairAtATime.read (ch, k)) << ch << " " << k;
+    }
+}
+
 TEST (AnalysisTaps, SidechainFlagFollowsTheKeyBus)
 {
     for (bool withKey : { false, true })

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <functional>
+#include <type_traits>
 
 #include "support/EngineProbe.h"
 #include "support/Render.h"
@@ -63,8 +64,57 @@ inline void callInBlocks (DualCompProcessor& p, StageCall stage, juce::AudioBuff
     }
 }
 
+// A compressor stage object on its own at the 2x processing rate, with its frame and the
+// key it reads, called directly in blocks: detectors and gain laws without a processor.
+template <typename Stage>
+struct ObjectRig
+{
+    using Controls = typename Stage::Controls;
+
+    Stage stage;
+    dsp::StageFrame frame;
+    Controls controls;
+    stages::Key key;
+    float lastMeter = 0.0f;
+
+    // Prepared as the processor prepares its stages: the rate, then playback from the controls.
+    explicit ObjectRig (const std::function<void (Controls&)>& configure = {})
+    {
+        if (configure)
+            configure (controls);
+        frame.setRate (kRate);
+        frame.startAt (controls.bypassed);
+        stage.prepare (kRate);
+        if constexpr (std::is_same_v<Stage, FetStage>)
+            stage.startPlayback (controls.inputDb, controls.outputDb);
+        else
+            stage.startPlayback (controls.makeupDb);
+    }
+
+    // A key of one or two channels, aligned with the buffer the next call() is given.
+    void setKey (const float* first, const float* second, int count) { key = { { first, second }, count, 0 }; }
+
+    test::Stereo call (const test::Stereo& in, int channels = 2, int block = 1024)
+    {
+        auto buffer = toBuffer (in, channels);
+        const int n = buffer.getNumSamples();
+        for (int start = 0; start < n; start += block)
+        {
+            juce::AudioBuffer<float> view (buffer.getArrayOfWritePointers(), channels, start, std::min (block, n - start));
+            key.offset = start;
+            lastMeter = stage.process (view, frame, controls, key);
+        }
+        return fromBuffer (buffer);
+    }
+
+    float meter() const { return lastMeter; }
+};
+
+using FetRig = ObjectRig<FetStage>;
+using OptoRig = ObjectRig<OptoStage>;
+
 // A processor with only one compressor in circuit, prepared at 48 kHz (96 kHz inside),
-// whose stage is called directly.
+// whose stage is called directly or which runs whole.
 struct StageRig
 {
     DualCompProcessor p;

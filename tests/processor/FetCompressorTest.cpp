@@ -1,17 +1,20 @@
 #include <gtest/gtest.h>
 
 #include <iostream>
+#include <random>
 
 #include "processor/CompressorTestKit.h"
+#include "support/DispatchTargets.h"
 
 using namespace comp;
 using test::setParam;
 
 namespace
 {
-struct FetRig : comp::StageRig
+// The whole processor with only the FET in circuit, for what the pipeline adds.
+struct FetProcessorRig : comp::StageRig
 {
-    explicit FetRig (const std::function<void (DualCompProcessor&)>& configure = {}, bool withKey = false)
+    explicit FetProcessorRig (const std::function<void (DualCompProcessor&)>& configure = {}, bool withKey = false)
         : StageRig (kFetStage, configure, withKey) {}
 };
 
@@ -46,7 +49,7 @@ TEST (FetCompressor, SquareAt4To1SettlesOnThreeQuartersOfTheExcess)
 
     for (const auto& c : cases)
     {
-        FetRig rig;
+        FetProcessorRig rig;
         const auto in = test::dual (c.signal);
         const auto out = test::process (rig.p, in, kHostBlock);
 
@@ -82,10 +85,10 @@ TEST (FetCompressor, SignalsUnderTheThresholdOnlySeeTheWetGain)
 
     for (const auto& c : cases)
     {
-        FetRig rig ([&] (DualCompProcessor& p) {
-            setParam (p, ParamID::FET_INPUT, c.inputDb);
-            setParam (p, ParamID::FET_OUTPUT, c.outputDb);
-            setParam (p, ParamID::FET_SC_HPF, c.hpf);
+        FetRig rig ([&] (FetStage::Controls& k) {
+            k.inputDb = c.inputDb;
+            k.outputDb = c.outputDb;
+            k.sidechainHz = c.hpf;
         });
         const auto in = test::dual (test::sine (c.frequency, kRate, 48000, c.amplitude));
         const auto out = rig.call (in);
@@ -95,7 +98,7 @@ TEST (FetCompressor, SignalsUnderTheThresholdOnlySeeTheWetGain)
         for (size_t i = 0; i < in.size(); i += 7)
             ASSERT_NEAR (out.left[i], in.left[i] * wet, 1e-6 * wet) << i;
         EXPECT_EQ (rig.meter(), 0.0f);
-        EXPECT_EQ (rig.probe.fet().fetGainDb[0], 0.0f);
+        EXPECT_EQ (rig.stage.fetGainDb[0], 0.0f);
     }
 }
 
@@ -109,11 +112,11 @@ TEST (FetCompressor, RatioSetsTheSlope)
         float meterAt[2] {};
         for (int k = 0; k < 2; ++k)
         {
-            FetRig rig ([&] (DualCompProcessor& p) {
-                setParam (p, ParamID::FET_RATIO, (float) ratio);
-                setParam (p, ParamID::FET_ATTACK, 7.0f);
-                setParam (p, ParamID::FET_RELEASE, 1.0f);
-                setParam (p, ParamID::FET_INPUT, k == 0 ? 10.0f : 20.0f);
+            FetRig rig ([&] (FetStage::Controls& c) {
+                c.ratio = (float) ratio;
+                c.attack = 7.0f;
+                c.release = 1.0f;
+                c.inputDb = k == 0 ? 10.0f : 20.0f;
             });
             rig.call (test::dual (hardSquare (12, 48000)));
             meterAt[k] = rig.meter();
@@ -138,11 +141,11 @@ TEST (FetCompressor, MidAndSideModesPassTheOtherComponentAtUnity)
 
     for (const auto& c : cases)
     {
-        auto configure = [&] (DualCompProcessor& p) {
-            setParam (p, ParamID::FET_STEREO, (float) c.mode);
-            setParam (p, ParamID::FET_INPUT, c.inputDb);
-            setParam (p, ParamID::FET_OUTPUT, c.outputDb);
-            setParam (p, ParamID::FET_RATIO, (float) c.ratio);
+        auto configure = [&] (FetStage::Controls& k) {
+            k.stereo = (float) c.mode;
+            k.inputDb = c.inputDb;
+            k.outputDb = c.outputDb;
+            k.ratio = (float) c.ratio;
         };
         const auto s = test::sine (700.0, kRate, 9600, 0.9);
         test::Signal negated (s.size());
@@ -162,6 +165,19 @@ TEST (FetCompressor, MidAndSideModesPassTheOtherComponentAtUnity)
         FetRig workRig (configure);
         const auto processed = workRig.call (worked);
         EXPECT_GT (std::abs (gainDb (processed.left, worked.left, 4800)), 1.0);
+
+        // The unused detector is held open: charged in M/S first, it is back at 0.
+        FetRig heldRig ([&] (FetStage::Controls& k) {
+            configure (k);
+            k.inputDb = 24.0f;
+        });
+        heldRig.controls.stereo = 1.0f;
+        heldRig.call (test::stereo (s, test::Signal (s.size(), 0.0f)));
+        const int unused = c.mode == 2 ? 1 : 0;
+        ASSERT_LT (heldRig.stage.fetGainDb[(size_t) unused], -1.0f);
+        heldRig.controls.stereo = (float) c.mode;
+        heldRig.call (worked, 2, 100);
+        EXPECT_EQ (heldRig.stage.fetGainDb[(size_t) unused], 0.0f);
     }
 }
 
@@ -174,7 +190,7 @@ TEST (FetCompressor, MonoBufferRunsLinkedWhateverTheMode)
 
     for (int mode = 1; mode <= 3; ++mode)
     {
-        FetRig rig ([&] (DualCompProcessor& p) { setParam (p, ParamID::FET_STEREO, (float) mode); });
+        FetRig rig ([&] (FetStage::Controls& c) { c.stereo = (float) mode; });
         const auto out = rig.call (in, 1);
         EXPECT_EQ (out.left, linked.left) << "mode " << mode;
         EXPECT_EQ (rig.meter(), reference.meter());
@@ -191,7 +207,7 @@ TEST (FetCompressor, KeySources)
     {
         FetRig own;
         own.call (test::dual (loud));
-        FetRig ext ([] (DualCompProcessor& p) { setParam (p, ParamID::FET_SC_EXT, 1.0f); });
+        FetRig ext ([] (FetStage::Controls& c) { c.externalKey = true; });
         ext.call (test::dual (loud));
         EXPECT_LT (own.meter(), -5.0f);
         EXPECT_EQ (ext.meter(), own.meter());
@@ -199,30 +215,30 @@ TEST (FetCompressor, KeySources)
 
     // A one-channel key feeds both detector inputs: in M/S it is all mid, no side.
     {
-        FetRig rig ([] (DualCompProcessor& p) {
-            setParam (p, ParamID::FET_SC_EXT, 1.0f);
-            setParam (p, ParamID::FET_STEREO, 1.0f);
+        FetRig rig ([] (FetStage::Controls& c) {
+            c.externalKey = true;
+            c.stereo = 1.0f;
         });
-        rig.probe.setKey (loud.data(), nullptr, 1);
+        rig.setKey (loud.data(), nullptr, 1);
         const auto in = test::stereo (quiet, test::Signal ((size_t) n, 0.0f)); // mid and side alike
         const auto out = rig.call (in, 2, n);
-        EXPECT_LT (rig.probe.fet().fetGainDb[0], -5.0f);
-        EXPECT_EQ (rig.probe.fet().fetGainDb[1], 0.0f);
+        EXPECT_LT (rig.stage.fetGainDb[0], -5.0f);
+        EXPECT_EQ (rig.stage.fetGainDb[1], 0.0f);
         // Side gain 1, mid gain G < 1: the right channel picks up side − mid.
         EXPECT_GT (test::rms (out.right, n / 2), 0.1 * test::rms (quiet, n / 2));
     }
 
     // The same key on one channel of a stereo key is seen as left only: mid and side both move.
     {
-        FetRig rig ([] (DualCompProcessor& p) {
-            setParam (p, ParamID::FET_SC_EXT, 1.0f);
-            setParam (p, ParamID::FET_STEREO, 1.0f);
+        FetRig rig ([] (FetStage::Controls& c) {
+            c.externalKey = true;
+            c.stereo = 1.0f;
         });
         const test::Signal silence ((size_t) n, 0.0f);
-        rig.probe.setKey (loud.data(), silence.data(), 2);
+        rig.setKey (loud.data(), silence.data(), 2);
         rig.call (test::dual (quiet), 2, n);
-        EXPECT_LT (rig.probe.fet().fetGainDb[0], -1.0f);
-        EXPECT_LT (rig.probe.fet().fetGainDb[1], -1.0f);
+        EXPECT_LT (rig.stage.fetGainDb[0], -1.0f);
+        EXPECT_LT (rig.stage.fetGainDb[1], -1.0f);
     }
 }
 
@@ -238,15 +254,15 @@ TEST (FetCompressor, ListenOutputsTheFilteredKey)
 
     for (int mode = 0; mode < 4; ++mode)
     {
-        FetRig rig ([&] (DualCompProcessor& p) {
-            setParam (p, ParamID::FET_BYPASS, 1.0f);
-            setParam (p, ParamID::FET_SC_LISTEN, 1.0f);
-            setParam (p, ParamID::FET_SC_EXT, 1.0f);
-            setParam (p, ParamID::FET_STEREO, (float) mode);
-            setParam (p, ParamID::FET_INPUT, inputDb);
-            setParam (p, ParamID::FET_SC_HPF, hpf);
+        FetRig rig ([&] (FetStage::Controls& c) {
+            c.bypassed = true;
+            c.listen = true;
+            c.externalKey = true;
+            c.stereo = (float) mode;
+            c.inputDb = inputDb;
+            c.sidechainHz = hpf;
         });
-        rig.probe.setKey (keyL.data(), keyR.data(), 2);
+        rig.setKey (keyL.data(), keyR.data(), 2);
         const auto out = rig.call (test::dual (test::sine (1000.0, kRate, n, 0.3)), 2, n);
 
         const float t = dsp::dbToGain (inputDb);
@@ -271,7 +287,7 @@ TEST (FetCompressor, ListenOutputsTheFilteredKey)
 
 TEST (FetCompressor, SidechainFiltersStartAgainAtANewRate)
 {
-    FetRig rig ([] (DualCompProcessor& p) { setParam (p, ParamID::FET_SC_HPF, 300.0f); });
+    FetProcessorRig rig ([] (DualCompProcessor& p) { setParam (p, ParamID::FET_SC_HPF, 300.0f); });
     rig.call (test::dual (test::sine (1000.0, kRate, 2000, 1.0)));
     auto& filters = rig.probe.fet().sidechainFilters;
     ASSERT_NE (filters[0].s1, 0.0);
@@ -297,7 +313,7 @@ TEST (FetCompressor, ExternalKeyThroughThePipeline)
     const auto key = test::dual (test::sine (1000.0, kHostRate, n, 1.0));
 
     auto run = [&] (bool extOn) {
-        FetRig rig ([&] (DualCompProcessor& p) { setParam (p, ParamID::FET_SC_EXT, extOn ? 1.0f : 0.0f); }, true);
+        FetProcessorRig rig ([&] (DualCompProcessor& p) { setParam (p, ParamID::FET_SC_EXT, extOn ? 1.0f : 0.0f); }, true);
         const auto out = test::process (rig.p, quiet, kHostBlock, &key);
         const size_t lat = (size_t) rig.p.getLatencySamples();
         return std::make_pair (rig.meter(), test::toDb (test::toneAmplitude (out.left, 300.0, kHostRate, lat + (size_t) n / 2)
@@ -335,4 +351,57 @@ TEST (FetSidechainFilter, IsAButterworthHighPass)
                      c.expectedDb, c.tolerance)
             << c.frequency << " Hz";
     }
+}
+
+// The block form replaces the C library's log and exp with vector ones and nothing else.
+// On noise bursts from -60 to +30 dBFS (the input control's 24 dB on a hot signal) and
+// silences, at the fastest and slowest settings, in chunks of any length, on every
+// instruction set, every gain stays within 1e-6 relative (-120 dB) of the per-sample
+// form's (5.5e-7 measured).
+TEST (FetDetector, BlockFormFollowsThePerSampleFormWithin1e6Relative)
+{
+    test::forEachDispatchTarget ([] {
+    std::mt19937 random (5);
+    std::uniform_real_distribution<float> noise (-1.0f, 1.0f);
+    const int total = (int) (2.0 * kRate);
+    std::vector<float> magnitudes ((size_t) total);
+    for (int i = 0; i < total; ++i)
+    {
+        const double t = (double) i / kRate;
+        const double db = std::fmod (t, 0.5) < 0.4 ? -60.0 + 90.0 * std::fmod (t * 3.1, 1.0) : -200.0;
+        magnitudes[(size_t) i] = (float) std::pow (10.0, db / 20.0) * std::abs (noise (random));
+    }
+
+    struct Case
+    {
+        float ratio, attack, release;
+    };
+    for (const auto& c : { Case { 0.0f, 1.0f, 1.0f }, Case { 4.0f, 7.0f, 7.0f }, Case { 2.0f, 4.0f, 1.0f } })
+    {
+        SCOPED_TRACE (testing::Message() << "ratio " << c.ratio << " attack " << c.attack);
+        const float slope = fet::ratioSlope (c.ratio);
+        const float attack = (float) dsp::onePoleCoeff (fet::attackSeconds (c.attack), kRate);
+        const float release = (float) dsp::onePoleCoeff (fet::releaseSeconds (c.release), kRate);
+        float plainDb = 0.0f, blockDb = 0.0f;
+        std::vector<float> gains ((size_t) total);
+        const int chunks[] { 1, 7, 256, 100, 33 };
+        float worst = 0.0f, deepest = 0.0f;
+        for (int start = 0, k = 0; start < total; ++k)
+        {
+            const int n = std::min (chunks[k % 5], total - start);
+            deepest = std::min (deepest, fet::detectorBlock (blockDb, magnitudes.data() + start, gains.data() + start,
+                                                             n, slope, attack, release));
+            for (int i = start; i < start + n; ++i)
+            {
+                plainDb = fet::detectorStep (plainDb, magnitudes[(size_t) i], slope, attack, release);
+                const float want = dsp::dbToGain (plainDb);
+                worst = std::max (worst, std::abs (gains[(size_t) i] - want) / want);
+            }
+            start += n;
+        }
+        std::cout << "[ measured ] worst relative gain difference " << worst << ", deepest " << deepest << " dB\n";
+        EXPECT_LT (deepest, -25.0f); // the material drives the detector hard
+        EXPECT_LE (worst, 1e-6f);
+    }
+    });
 }

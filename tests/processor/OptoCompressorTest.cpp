@@ -9,9 +9,10 @@ using test::setParam;
 
 namespace
 {
-struct OptoRig : comp::StageRig
+// The whole processor with only the opto in circuit, for its sound through the pipeline.
+struct OptoProcessorRig : comp::StageRig
 {
-    explicit OptoRig (const std::function<void (DualCompProcessor&)>& configure = {}, bool withKey = false)
+    explicit OptoProcessorRig (const std::function<void (DualCompProcessor&)>& configure = {}, bool withKey = false)
         : StageRig (kOptoStage, configure, withKey) {}
 };
 
@@ -26,7 +27,7 @@ test::Signal negate (const test::Signal& s)
 // Through the whole processor: peak reduction 100 on a full-scale tone.
 TEST (OptoCompressor, FullPeakReductionOnAFullScaleToneReachesAbout26Db)
 {
-    OptoRig rig ([] (DualCompProcessor& p) { setParam (p, ParamID::OPTO_PEAK, 100.0f); });
+    OptoProcessorRig rig ([] (DualCompProcessor& p) { setParam (p, ParamID::OPTO_PEAK, 100.0f); });
     const int n = (int) kHostRate / 2;
     const auto in = test::dual (test::sine (1000.0, kHostRate, n, 1.0));
     std::vector<float> meters;
@@ -79,9 +80,9 @@ TEST (OptoCompressor, MakeUpActsOnTheCompressedComponentOnly)
     {
         for (bool side : { false, true })
         {
-            OptoRig rig ([&] (DualCompProcessor& p) {
-                setParam (p, ParamID::OPTO_GAIN, 12.0f);
-                setParam (p, ParamID::OPTO_STEREO, (float) c.mode);
+            OptoRig rig ([&] (OptoStage::Controls& k) {
+                k.makeupDb = 12.0f;
+                k.stereo = (float) c.mode;
             });
             const auto in = side ? test::stereo (s, negate (s)) : test::dual (s);
             const auto out = rig.call (in);
@@ -98,7 +99,7 @@ TEST (OptoCompressor, MakeUpActsOnTheCompressedComponentOnly)
 
 TEST (OptoCompressor, MonoBufferRunsModeZero)
 {
-    auto full = [] (DualCompProcessor& p) { setParam (p, ParamID::OPTO_PEAK, 100.0f); };
+    auto full = [] (OptoStage::Controls& c) { c.peakReduction = 100.0f; };
     const auto in = test::dual (test::sine (1000.0, kRate, 9600, 0.8));
     OptoRig reference (full);
     const auto linked = reference.call (in, 1);
@@ -106,9 +107,9 @@ TEST (OptoCompressor, MonoBufferRunsModeZero)
 
     for (int mode = 1; mode <= 3; ++mode)
     {
-        OptoRig rig ([&] (DualCompProcessor& p) {
-            full (p);
-            setParam (p, ParamID::OPTO_STEREO, (float) mode);
+        OptoRig rig ([&] (OptoStage::Controls& c) {
+            full (c);
+            c.stereo = (float) mode;
         });
         EXPECT_EQ (rig.call (in, 1).left, linked.left) << "mode " << mode;
     }
@@ -122,23 +123,23 @@ TEST (OptoCompressor, ExternalKeyDrivesTheCellsAndListenPlaysIt)
     const auto keyR = test::sine (90.0, kRate, n, 0.7);
     const auto quiet = test::dual (test::sine (300.0, kRate, n, 0.05));
 
-    OptoRig keyed ([] (DualCompProcessor& p) {
-        setParam (p, ParamID::OPTO_PEAK, 100.0f);
-        setParam (p, ParamID::OPTO_SC_EXT, 1.0f);
+    OptoRig keyed ([] (OptoStage::Controls& c) {
+        c.peakReduction = 100.0f;
+        c.externalKey = true;
     });
-    keyed.probe.setKey (keyL.data(), keyR.data(), 2);
+    keyed.setKey (keyL.data(), keyR.data(), 2);
     const auto out = keyed.call (quiet, 2, n);
     EXPECT_LT (gainDb (out.left, quiet.left, n / 2), -20.0);
     EXPECT_LT (keyed.meter(), -20.0f);
 
-    OptoRig listening ([] (DualCompProcessor& p) {
-        setParam (p, ParamID::OPTO_BYPASS, 1.0f);
-        setParam (p, ParamID::SC_LISTEN, 1.0f);
-        setParam (p, ParamID::OPTO_SC_EXT, 1.0f);
-        setParam (p, ParamID::OPTO_STEREO, 1.0f);
-        setParam (p, ParamID::SC_HPF, 250.0f);
+    OptoRig listening ([] (OptoStage::Controls& c) {
+        c.bypassed = true;
+        c.listen = true;
+        c.externalKey = true;
+        c.stereo = 1.0f;
+        c.sidechainHz = 250.0f;
     });
-    listening.probe.setKey (keyL.data(), keyR.data(), 2);
+    listening.setKey (keyL.data(), keyR.data(), 2);
     const auto heard = listening.call (quiet, 2, n);
     dsp::Biquad f0, f1;
     f0.setHighPass (250.0f, kRate, stages::kSidechainQ);
@@ -156,15 +157,15 @@ TEST (OptoCompressor, ExternalKeyDrivesTheCellsAndListenPlaysIt)
 
 TEST (OptoCompressor, IdleCellKeepsItsStateInMidAndSideModes)
 {
-    OptoRig rig ([] (DualCompProcessor& p) { setParam (p, ParamID::OPTO_PEAK, 100.0f); });
+    OptoRig rig ([] (OptoStage::Controls& c) { c.peakReduction = 100.0f; });
     const auto s = test::sine (1000.0, kRate, 4800, 0.9);
     rig.call (test::stereo (s, test::Signal (s.size(), 0.0f))); // linked: cell 0 works
-    const auto cell0 = rig.probe.opto().cells[0];
+    const auto cell0 = rig.stage.cells[0];
     ASSERT_LT (cell0.gainReductionDb, -10.0f);
 
-    setParam (rig.p, ParamID::OPTO_STEREO, 3.0f); // side only: cell 0 rests
+    rig.controls.stereo = 3.0f; // side only: cell 0 rests
     rig.call (test::stereo (s, negate (s)));
-    EXPECT_EQ (rig.probe.opto().cells[0].gainReductionDb, cell0.gainReductionDb);
-    EXPECT_EQ (rig.probe.opto().cells[0].level, cell0.level);
-    EXPECT_LT (rig.probe.opto().cells[1].gainReductionDb, -10.0f);
+    EXPECT_EQ (rig.stage.cells[0].gainReductionDb, cell0.gainReductionDb);
+    EXPECT_EQ (rig.stage.cells[0].level, cell0.level);
+    EXPECT_LT (rig.stage.cells[1].gainReductionDb, -10.0f);
 }

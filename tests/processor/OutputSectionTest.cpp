@@ -6,7 +6,7 @@ namespace
 {
 constexpr int kWorking = 1024; // 512 host samples at 2x
 
-struct OutputSection : ::testing::Test
+struct OutputSectionTest : ::testing::Test
 {
     DualCompProcessor p;
     test::OutputSectionDriver driver { p, kWorking };
@@ -29,7 +29,7 @@ struct OutputSection : ::testing::Test
 };
 } // namespace
 
-TEST_F (OutputSection, MixBlendsTheWetSignalWithTheUntouchedDryCopy)
+TEST_F (OutputSectionTest, MixBlendsTheWetSignalWithTheUntouchedDryCopy)
 {
     for (float mix : { 0.0f, 30.0f, 100.0f })
     {
@@ -51,7 +51,7 @@ TEST_F (OutputSection, MixBlendsTheWetSignalWithTheUntouchedDryCopy)
     }
 }
 
-TEST_F (OutputSection, FullMixTakesNoDryCopy)
+TEST_F (OutputSectionTest, FullMixTakesNoDryCopy)
 {
     for (float mix : { 100.0f, 99.9f })
     {
@@ -66,7 +66,7 @@ TEST_F (OutputSection, FullMixTakesNoDryCopy)
 }
 
 // 20 ms at 96 kHz: 1920 samples, a straight line in dB, across block boundaries.
-TEST_F (OutputSection, OutputGainGlidesInTwentyMillisecondsInDecibels)
+TEST_F (OutputSectionTest, OutputGainGlidesInTwentyMillisecondsInDecibels)
 {
     prepare();
     test::setParam (p, ParamID::OUTPUT, 6.0f);

@@ -138,6 +138,13 @@ TEST (Pipeline, NonFiniteInputBecomesSilenceAndNeverPoisonsTheChain)
     for (float v : out.left)
         ASSERT_TRUE (std::isfinite (v));
     EXPECT_GT (test::rms (out.left, 3000), 0.3);
+
+    // Exactly as if those samples had been silence.
+    for (int i : { 100, 200, 300 })
+        in[(size_t) i] = 0.0f;
+    DualCompProcessor silenced;
+    test::prepare (silenced, 48000.0, 64);
+    EXPECT_EQ (test::process (silenced, test::dual (in), 64).left, out.left);
 }
 
 TEST (Pipeline, ABlockLargerThanAnnouncedIsProcessedWhole)

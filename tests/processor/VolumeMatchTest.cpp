@@ -12,7 +12,7 @@ struct VolumeMatch : ::testing::Test
 {
     DualCompProcessor p;
     test::OutputSectionDriver driver { p, 1024 };
-    OutputState& state() { return driver.probe.output(); }
+    OutputSection& state() { return driver.probe.output(); }
 
     void SetUp() override
     {

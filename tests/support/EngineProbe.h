@@ -22,8 +22,8 @@ struct EngineProbe
     void recomputeSampleRateCoeffs() { p.recomputeSampleRateCoeffs(); }
 
     // Compressors: their states, and the key a direct stage call reads.
-    FetState& fet() { return p.fet; }
-    OptoState& opto() { return p.opto; }
+    FetStage& fet() { return p.fet; }
+    OptoStage& opto() { return p.opto; }
     void setKey (const float* first, const float* second, int count, int offset = 0)
     {
         p.keyChannels = { first, second };
@@ -33,10 +33,16 @@ struct EngineProbe
     void runRouting (juce::AudioBuffer<float>& working) { p.runRouting (working); }
 
     // Output section, callable on a working buffer of the test's own making.
-    OutputState& output() { return p.outputSection; }
-    juce::AudioBuffer<float>& drySignal() { return p.drySignal; }
-    void measureInputAndCopyDry (juce::AudioBuffer<float>& working) { p.measureInputAndCopyDry (working); }
-    void finishOutputSection (juce::AudioBuffer<float>& working) { p.finishOutputSection (working); }
+    OutputSection& output() { return p.outputSection; }
+    juce::AudioBuffer<float>& drySignal() { return p.outputSection.drySignal; }
+    void measureInputAndCopyDry (juce::AudioBuffer<float>& working)
+    {
+        p.outputSection.beforeChain (working, valueOf (p.raw.mix), isOn (p.raw.volMatch));
+    }
+    void finishOutputSection (juce::AudioBuffer<float>& working)
+    {
+        p.outputSection.afterChain (working, valueOf (p.raw.output), p.blockHadRoutingDip);
+    }
     void setBlockHadRoutingDip (bool dip) { p.blockHadRoutingDip = dip; }
     dsp::TruePeakLimiter& limiter() { return p.limiter; }
 };

@@ -1,5 +1,6 @@
-#include "processor/PluginProcessor.h"
+#include "processor/output/OutputSection.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "dsp/Decibels.h"
@@ -41,46 +42,43 @@ void glideMix (juce::AudioBuffer<float>& working, const juce::AudioBuffer<float>
 }
 } // namespace
 
-void DualCompProcessor::startOutputSection()
+void OutputSection::startPlayback (bool volumeMatchOn, float mixPercent, float outputDb) noexcept
 {
-    auto& out = outputSection;
-    out.resetMatch();
-    out.volumeMatchWasOn = isOn (raw.volMatch);
-    out.matchBlend = out.volumeMatchWasOn ? 1.0f : 0.0f;
-    out.soundFingerprint = soundFingerprintOf (out.fingerprintSources);
-    out.mix.jumpTo (valueOf (raw.mix));
-    out.outputGainDb.jumpTo (valueOf (raw.output));
-    out.matchFactorApplied = 1.0f + (out.matchGain - 1.0f) * out.matchBlend;
+    resetMatch();
+    volumeMatchWasOn = volumeMatchOn;
+    matchBlend = volumeMatchWasOn ? 1.0f : 0.0f;
+    soundFingerprint = soundFingerprintOf (fingerprintSources);
+    mix.jumpTo (mixPercent);
+    outputGainDb.jumpTo (outputDb);
+    matchFactorApplied = 1.0f + (matchGain - 1.0f) * matchBlend;
 }
 
-void DualCompProcessor::measureInputAndCopyDry (juce::AudioBuffer<float>& working)
+void OutputSection::beforeChain (const juce::AudioBuffer<float>& working, float mixPercent, bool volumeMatchOn) noexcept
 {
-    auto& out = outputSection;
-    out.mix.setTarget (valueOf (raw.mix));
-    out.blockNeedsDry = out.mix.isGliding() || out.mix.getTarget() < 100.0f;
-    out.blockVolumeMatch = isOn (raw.volMatch);
+    mix.setTarget (mixPercent);
+    blockNeedsDry = mix.isGliding() || mix.getTarget() < 100.0f;
+    blockVolumeMatch = volumeMatchOn;
 
-    out.blockMeasured = out.blockVolumeMatch || out.matchBlend > 0.0001f;
-    out.blockInputPower = out.blockMeasured ? meanSquare (working) : 0.0;
+    blockMeasured = blockVolumeMatch || matchBlend > 0.0001f;
+    blockInputPower = blockMeasured ? meanSquare (working) : 0.0;
 
-    if (out.blockNeedsDry)
+    if (blockNeedsDry)
         for (int ch = 0; ch < working.getNumChannels(); ++ch)
             drySignal.copyFrom (ch, 0, working, ch, 0, working.getNumSamples());
 }
 
-void DualCompProcessor::finishOutputSection (juce::AudioBuffer<float>& working)
+void OutputSection::afterChain (juce::AudioBuffer<float>& working, float outputDb, bool blockHadRoutingDip) noexcept
 {
-    auto& out = outputSection;
     const int numChannels = working.getNumChannels();
     const int numSamples = working.getNumSamples();
 
-    if (out.mix.isGliding())
+    if (mix.isGliding())
     {
-        glideMix (working, drySignal, out.mix);
+        glideMix (working, drySignal, mix);
     }
-    else if (out.mix.getTarget() < 100.0f)
+    else if (mix.getTarget() < 100.0f)
     {
-        const float wet = out.mix.getTarget() / 100.0f;
+        const float wet = mix.getTarget() / 100.0f;
         for (int ch = 0; ch < numChannels; ++ch)
         {
             float* data = working.getWritePointer (ch);
@@ -89,49 +87,48 @@ void DualCompProcessor::finishOutputSection (juce::AudioBuffer<float>& working)
         }
     }
 
-    if (out.blockVolumeMatch && ! out.volumeMatchWasOn)
-        out.resetMatch();
-    out.volumeMatchWasOn = out.blockVolumeMatch;
+    if (blockVolumeMatch && ! volumeMatchWasOn)
+        resetMatch();
+    volumeMatchWasOn = blockVolumeMatch;
 
     // Any change of sound means a new level to match; the gain learns on from where it is.
-    const double fingerprint = soundFingerprintOf (out.fingerprintSources);
-    if (! (fingerprint == out.soundFingerprint))
+    const double fingerprint = soundFingerprintOf (fingerprintSources);
+    if (! (fingerprint == soundFingerprint))
     {
-        out.soundFingerprint = fingerprint;
-        out.restartLearning();
+        soundFingerprint = fingerprint;
+        restartLearning();
     }
 
-    if (out.blockMeasured)
+    if (blockMeasured)
     {
-        const float msIn = (float) out.blockInputPower;
+        const float msIn = (float) blockInputPower;
         const float msOut = (float) meanSquare (working);
-        const float follow = blockStep (numSamples, 0.4f, out.matchRate);
-        out.matchInPower += follow * (msIn - out.matchInPower);
-        out.matchOutPower += follow * (msOut - out.matchOutPower);
+        const float follow = blockStep (numSamples, 0.4f, matchRate);
+        matchInPower += follow * (msIn - matchInPower);
+        matchOutPower += follow * (msOut - matchOutPower);
 
         // A dip block or near-silence says nothing about the level the chain adds.
-        const float floor = OutputState::kSilencePower;
-        if (! blockHadRoutingDip && out.matchLearnLeft > 0.0f && msIn > floor && msOut > floor
-            && out.matchInPower > floor && out.matchOutPower > floor)
+        const float floor = kSilencePower;
+        if (! blockHadRoutingDip && matchLearnLeft > 0.0f && msIn > floor && msOut > floor && matchInPower > floor
+            && matchOutPower > floor)
         {
-            const float target = std::clamp (std::sqrt (out.matchInPower / out.matchOutPower),
-                                             OutputState::kMinMatchGain, OutputState::kMaxMatchGain);
-            out.matchGain += (target - out.matchGain) * blockStep (numSamples, 0.3f, out.matchRate);
-            out.matchLearnLeft -= (float) numSamples;
+            const float target = std::clamp (std::sqrt (matchInPower / matchOutPower), kMinMatchGain, kMaxMatchGain);
+            matchGain += (target - matchGain) * blockStep (numSamples, 0.3f, matchRate);
+            matchLearnLeft -= (float) numSamples;
         }
     }
 
-    const float blendTarget = out.blockVolumeMatch ? 1.0f : 0.0f;
-    out.matchBlend += (blendTarget - out.matchBlend) * blockStep (numSamples, 0.05f, (float) processingRate);
+    const float blendTarget = blockVolumeMatch ? 1.0f : 0.0f;
+    matchBlend += (blendTarget - matchBlend) * blockStep (numSamples, 0.05f, matchRate);
 
     // The output control glides in fixed time; the volume match's share glides linearly
     // across the block from where the last one ended.
-    out.outputGainDb.setTarget (valueOf (raw.output));
-    const float match = 1.0f + (out.matchGain - 1.0f) * out.matchBlend;
-    const float matchStart = out.matchFactorApplied;
-    if (! out.outputGainDb.isGliding() && match == matchStart)
+    outputGainDb.setTarget (outputDb);
+    const float match = 1.0f + (matchGain - 1.0f) * matchBlend;
+    const float matchStart = matchFactorApplied;
+    if (! outputGainDb.isGliding() && match == matchStart)
     {
-        const float target = dsp::dbToGainInDouble (out.outputGainDb.getTarget()) * match;
+        const float target = dsp::dbToGainInDouble (outputGainDb.getTarget()) * match;
         for (int ch = 0; ch < numChannels; ++ch)
             juce::FloatVectorOperations::multiply (working.getWritePointer (ch), target, numSamples);
     }
@@ -141,10 +138,10 @@ void DualCompProcessor::finishOutputSection (juce::AudioBuffer<float>& working)
         auto* const* data = working.getArrayOfWritePointers();
         for (int k = 0; k < numSamples; ++k)
         {
-            const float g = dsp::dbToGainInDouble (out.outputGainDb.next()) * (matchStart + (float) k * matchStep);
+            const float g = dsp::dbToGainInDouble (outputGainDb.next()) * (matchStart + (float) k * matchStep);
             for (int ch = 0; ch < numChannels; ++ch)
                 data[ch][k] *= g;
         }
     }
-    out.matchFactorApplied = match;
+    matchFactorApplied = match;
 }

@@ -1,10 +1,10 @@
-#include "processor/output/OutputState.h"
+#include "processor/output/OutputSection.h"
 
 #include "processor/ParameterIds.h"
 
 #include <algorithm>
 
-void OutputState::collectFingerprintSources (juce::AudioProcessorValueTreeState& tree)
+void OutputSection::collectFingerprintSources (juce::AudioProcessorValueTreeState& tree)
 {
     // Level, limiter and oversampling controls leave what was learnt alone.
     static constexpr const char* outputOnly[] {

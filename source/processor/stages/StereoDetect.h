@@ -52,6 +52,15 @@ inline void clearSidechain (SidechainFilters& filters) noexcept
         f.clearMemories();
 }
 
+// The pipeline's oversampled sidechain key for one stage call: key sample i of channel c
+// is channels[c][offset + i], aligned with sample i of the buffer. count 0 means no key.
+struct Key
+{
+    std::array<const float*, 2> channels { nullptr, nullptr };
+    int count = 0;
+    int offset = 0;
+};
+
 // The detectors' two inputs for one call, already aligned with the buffer: sample i of
 // `first` and `second` belongs to sample i of the buffer. `second` is null for a
 // one-channel buffer. A one-channel key feeds both inputs.
@@ -62,14 +71,13 @@ struct DetectorSource
 };
 
 inline DetectorSource detectorSource (const juce::AudioBuffer<float>& buffer, bool externalKeyOn,
-                                      const std::array<const float*, 2>& keyChannels, int keyChannelCount,
-                                      int keyOffset) noexcept
+                                      const Key& key) noexcept
 {
     const bool stereo = buffer.getNumChannels() > 1;
-    if (externalKeyOn && keyChannelCount > 0)
+    if (externalKeyOn && key.count > 0)
     {
-        const float* second = keyChannels[(size_t) std::min (1, keyChannelCount - 1)];
-        return { keyChannels[0] + keyOffset, stereo ? second + keyOffset : nullptr };
+        const float* second = key.channels[(size_t) std::min (1, key.count - 1)];
+        return { key.channels[0] + key.offset, stereo ? second + key.offset : nullptr };
     }
     return { buffer.getReadPointer (0), stereo ? buffer.getReadPointer (1) : nullptr };
 }
@@ -165,6 +173,8 @@ void runStereoCompressor (juce::AudioBuffer<float>& buffer, dsp::StageFrame& fra
     const StereoMode mode = call.mode;
     const bool gainsGlide = call.gainsGlide();
 
+    // The filters' memories in locals for the call, so their recursion stays in registers.
+    SidechainFilters callFilters = filters;
     for (int i = 0; i < numSamples; ++i)
     {
         frame.lift.step();
@@ -178,7 +188,7 @@ void runStereoCompressor (juce::AudioBuffer<float>& buffer, dsp::StageFrame& fra
             wet = dsp::dbToGain (call.outputGainDb->next()) * t;
         }
 
-        const auto [e0, e1] = detectorInputs (source, i, t, mode, filters);
+        const auto [e0, e1] = detectorInputs (source, i, t, mode, callFilters);
         const float q = frame.lift.fraction();
 
         if (call.listening)
@@ -211,6 +221,7 @@ void runStereoCompressor (juce::AudioBuffer<float>& buffer, dsp::StageFrame& fra
 
         applyGains (mode, left, right, i, gm, gs, wet, q * frame.enableRamp.getNextValue());
     }
+    filters = callFilters;
 }
 
 // The longest run of samples a block detector is handed at once.
@@ -241,11 +252,11 @@ void runStereoCompressorInBlocks (juce::AudioBuffer<float>& buffer, dsp::StageFr
     {
         const int n = std::min (kChunk, numSamples - start);
         detectors.beginChunk (n);
-        for (int k = 0; k < n; ++k)
+        if (call.listening)
         {
-            const auto [e0, e1] = detectorInputs (source, start + k, call.inputGain, mode, filters);
-            if (call.listening)
+            for (int k = 0; k < n; ++k)
             {
+                const auto [e0, e1] = detectorInputs (source, start + k, call.inputGain, mode, filters);
                 frame.lift.step();
                 const float q = frame.lift.fraction();
                 const auto [l0, l1] = listenPair (mode, e0, e1);
@@ -253,13 +264,19 @@ void runStereoCompressorInBlocks (juce::AudioBuffer<float>& buffer, dsp::StageFr
                 if (right != nullptr)
                     right[start + k] = l1 / call.inputGain * q + right[start + k] * (1.0f - q);
                 frame.enableRamp.getNextValue(); // the ramp keeps time while listening
-                continue;
             }
+            continue;
+        }
+
+        // The filters' memories in locals for the chunk, so their recursion stays in registers.
+        SidechainFilters chunkFilters = filters;
+        for (int k = 0; k < n; ++k)
+        {
+            const auto [e0, e1] = detectorInputs (source, start + k, call.inputGain, mode, chunkFilters);
             magnitudes[0][k] = mode == StereoMode::linked ? linkedMagnitude (e0, e1, right != nullptr) : std::abs (e0);
             magnitudes[1][k] = std::abs (e1);
         }
-        if (call.listening)
-            continue;
+        filters = chunkFilters;
 
         std::fill_n (gains[1], n, 1.0f);
         if (mode != StereoMode::sideOnly)

@@ -7,9 +7,10 @@
 
 #include "dsp/ParameterRamp.h"
 
-// Dry/wet mix, volume match and output gain: the make-up gain learnt for a few seconds
-// after every change of sound, its on/off blend, and the gliding mix and output controls.
-struct OutputState
+// Dry/wet mix, volume match and output gain on the working buffer: the dry copy taken
+// before the chain, the make-up gain learnt for a few seconds after every change of
+// sound, its on/off blend, and the gliding mix and output controls.
+struct OutputSection
 {
     // Below about -70.5 dB the match learns nothing.
     static constexpr float kSilencePower = 9.000001e-08f;
@@ -41,6 +42,9 @@ struct OutputState
     // Raw values of every parameter that shapes the sound, in parameter order.
     std::vector<const std::atomic<float>*> fingerprintSources;
 
+    // The working buffer before the chain, for the mix (two channels at the processing rate).
+    juce::AudioBuffer<float> drySignal;
+
     // Allocates: construction only.
     void collectFingerprintSources (juce::AudioProcessorValueTreeState& tree);
 
@@ -54,8 +58,25 @@ struct OutputState
 
     void restartLearning() noexcept { matchLearnLeft = kLearnSeconds * matchRate; }
 
+    // Allocates: preparation, or a host block larger than announced (contents kept).
+    void reserve (int maxWorkingSamples, bool keepContents)
+    {
+        drySignal.setSize (2, maxWorkingSamples, keepContents, true, keepContents);
+        if (! keepContents)
+            drySignal.clear();
+    }
+
+    // Playback starts with the match learning from unity and the controls where they are.
+    void startPlayback (bool volumeMatchOn, float mixPercent, float outputDb) noexcept;
+
+    // Before the chain: the input's power for the match and the dry copy for the mix.
+    void beforeChain (const juce::AudioBuffer<float>& working, float mixPercent, bool volumeMatchOn) noexcept;
+
+    // After the chain: the mix, the match learning a block at a time, and the output gain.
+    void afterChain (juce::AudioBuffer<float>& working, float outputDb, bool blockHadRoutingDip) noexcept;
+
     // A new processing rate invalidates what was learnt.
-    void setRate (double processingRate) noexcept
+    void prepare (double processingRate) noexcept
     {
         matchRate = (float) processingRate;
         resetMatch();
