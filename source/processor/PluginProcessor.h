@@ -68,13 +68,6 @@ public:
     bool isFactoryPresetModified() const;
     int getCurrentPresetIndex() const noexcept { return currentPresetIndex.load(); }
 
-    // The five stages, called by the routing step in the order ROUTING_STATE encodes.
-    void processSaturation (juce::AudioBuffer<float>& buffer);
-    void processFETCompressor (juce::AudioBuffer<float>& buffer);
-    void processOptoCompressor (juce::AudioBuffer<float>& buffer);
-    void processPreWidth (juce::AudioBuffer<float>& buffer);
-    void processPostWidth (juce::AudioBuffer<float>& buffer);
-
     double getProcessingRate() const noexcept { return processingRate; }
     int getOversamplingLatency() const noexcept { return osLatency; }
 
@@ -107,6 +100,13 @@ private:
     void keepAlignedDry (const juce::AudioBuffer<float>& buffer, int numChannels);
     void crossToAlignedDry (juce::AudioBuffer<float>& buffer, int numChannels) noexcept;
     void growBuffers (int numSamples);
+
+    // The five stages, called by the routing step in the order ROUTING_STATE encodes.
+    void processSaturation (juce::AudioBuffer<float>& buffer);
+    void processFETCompressor (juce::AudioBuffer<float>& buffer);
+    void processOptoCompressor (juce::AudioBuffer<float>& buffer);
+    void processPreWidth (juce::AudioBuffer<float>& buffer);
+    void processPostWidth (juce::AudioBuffer<float>& buffer);
 
     // Routing step: lift flags, then the chain in order with the dip on order changes.
     void runRouting (juce::AudioBuffer<float>& working);

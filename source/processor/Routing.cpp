@@ -2,17 +2,18 @@
 
 void DualCompProcessor::runChain (juce::AudioBuffer<float>& buffer, int routingIndex)
 {
-    using StageFunction = void (DualCompProcessor::*) (juce::AudioBuffer<float>&);
-    static constexpr std::array<StageFunction, kNumStages> funcs {
-        &DualCompProcessor::processSaturation,
-        &DualCompProcessor::processFETCompressor,
-        &DualCompProcessor::processOptoCompressor,
-        &DualCompProcessor::processPreWidth,
-        &DualCompProcessor::processPostWidth,
-    };
-
     for (int stage : dsp::decodeRouting (routingIndex))
-        (this->*funcs[(size_t) stage]) (buffer);
+    {
+        switch (stage)
+        {
+            case kSaturationStage: processSaturation (buffer); break;
+            case kFetStage:        processFETCompressor (buffer); break;
+            case kOptoStage:       processOptoCompressor (buffer); break;
+            case kPreWidthStage:   processPreWidth (buffer); break;
+            case kPostWidthStage:  processPostWidth (buffer); break;
+            default:               break;
+        }
+    }
 }
 
 void DualCompProcessor::runRouting (juce::AudioBuffer<float>& working)

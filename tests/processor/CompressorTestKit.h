@@ -15,9 +15,9 @@ constexpr double kHostRate = 48000.0;
 constexpr double kRate = 96000.0; // processing rate at 2x
 constexpr int kHostBlock = 512;
 
-using StageCall = void (DualCompProcessor::*) (juce::AudioBuffer<float>&);
-inline constexpr StageCall kFet = &DualCompProcessor::processFETCompressor;
-inline constexpr StageCall kOpto = &DualCompProcessor::processOptoCompressor;
+using StageCall = EngineProbe::StageCall;
+inline constexpr StageCall kFet = EngineProbe::fetCall;
+inline constexpr StageCall kOpto = EngineProbe::optoCall;
 
 // Everything but the stage under test bypassed, character off, so the chain is clean.
 inline void isolate (DualCompProcessor& p, int stage)

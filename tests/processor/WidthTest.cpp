@@ -25,10 +25,10 @@ struct WidthControls
     dsp::WidthStage& (EngineProbe::*state)();
 };
 
-const WidthControls kPre { "Pre", kPreWidthStage, &DualCompProcessor::processPreWidth, WIDTH, PRE_WIDTH_HPF,
+const WidthControls kPre { "Pre", kPreWidthStage, EngineProbe::preWidthCall, WIDTH, PRE_WIDTH_HPF,
                            PRE_WIDTH_BYPASS, PRE_WIDTH_SC_LISTEN, &DualCompProcessor::preWidthScope,
                            &EngineProbe::preWidth };
-const WidthControls kPost { "Post", kPostWidthStage, &DualCompProcessor::processPostWidth, FINAL_WIDTH,
+const WidthControls kPost { "Post", kPostWidthStage, EngineProbe::postWidthCall, FINAL_WIDTH,
                             POST_WIDTH_HPF, POST_WIDTH_BYPASS, POST_WIDTH_SC_LISTEN,
                             &DualCompProcessor::postWidthScope, &EngineProbe::postWidth };
 

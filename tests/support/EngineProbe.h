@@ -7,6 +7,13 @@ struct EngineProbe
 {
     DualCompProcessor& p;
 
+    // The stage calls the routing makes, for tests that drive one stage in the processor.
+    using StageCall = void (DualCompProcessor::*) (juce::AudioBuffer<float>&);
+    static constexpr StageCall fetCall = &DualCompProcessor::processFETCompressor;
+    static constexpr StageCall optoCall = &DualCompProcessor::processOptoCompressor;
+    static constexpr StageCall preWidthCall = &DualCompProcessor::processPreWidth;
+    static constexpr StageCall postWidthCall = &DualCompProcessor::processPostWidth;
+
     dsp::RoutingDip& routing() { return p.routing; }
     dsp::StageFrame& frame (int stage) { return p.stageFrames[(size_t) stage]; }
     dsp::IntegerDelay& alignmentDelay() { return p.alignmentDelay; }
