@@ -272,8 +272,11 @@ void DualCompEditor::paint (juce::Graphics& g)
         assets.draw (g, emptySlotAsset, layout::slot (draggedSlot).getPosition().toFloat());
 
     if (g.clipRegionIntersects (lcdArea))
-        Rack::drawLcd (g, lcdArea.toFloat(), "V" + juce::String (halcyra::kVersion),
-                       Rack::monoFont (12.5f).withExtraKerningFactor (0.08f), juce::Justification::centredLeft, true);
+    {
+        static const juce::String version ("V" + juce::String (halcyra::kVersion));
+        versionLcd.draw (g, lcdArea.toFloat(), version, Rack::monoFont (12.5f).withExtraKerningFactor (0.08f),
+                         juce::Justification::centredLeft, true);
+    }
 }
 
 void DualCompEditor::paintOverChildren (juce::Graphics& g)

@@ -12,6 +12,7 @@
 #include "editor/FrameClock.h"
 #include "editor/PresetSelector.h"
 #include "lookandfeel/HeaderKeyLookAndFeel.h"
+#include "lookandfeel/LcdCache.h"
 #include "lookandfeel/LedToggleLookAndFeel.h"
 #include "lookandfeel/LitButtonLookAndFeel.h"
 #include "lookandfeel/ModernKnobLookAndFeel.h"
@@ -192,6 +193,7 @@ private:
 
     juce::Image backgroundCache;
     float backgroundScale = 0.0f;
+    Rack::LcdCache versionLcd;
     int backgroundRenders = 0;
     OverlayMode overlayMode = OverlayMode::None;
     struct MouseFlags
