@@ -1,5 +1,6 @@
 #include "editor/DualCompEditor.h"
 
+#include <array>
 #include <cmath>
 
 #include "dsp/RoutingOrder.h"
@@ -255,18 +256,7 @@ void DualCompEditor::paint (juce::Graphics& g)
         ++backgroundRenders;
     }
 
-    {
-        // The frame under a module's faceplate is never seen, only at its corners and edges.
-        juce::Graphics::ScopedSaveState state (g);
-        for (auto* panel : panels)
-            if (panel->isVisible())
-                for (const auto& r : panel->opaqueArea())
-                    g.excludeClipRegion (r + panel->getPosition());
-        g.setOpacity (1.0f);
-        g.drawImageTransformed (backgroundCache,
-                                juce::AffineTransform::scale ((float) w / (float) backgroundCache.getWidth(),
-                                                              (float) h / (float) backgroundCache.getHeight()));
-    }
+    paintBackground (g);
 
     if (draggedSlot >= 0 && draggedSlot < layout::kNumSlots)
         assets.draw (g, emptySlotAsset, layout::slot (draggedSlot).getPosition().toFloat());
@@ -277,6 +267,46 @@ void DualCompEditor::paint (juce::Graphics& g)
         versionLcd.draw (g, lcdArea.toFloat(), version, Rack::monoFont (12.5f).withExtraKerningFactor (0.08f),
                          juce::Justification::centredLeft, true);
     }
+}
+
+void DualCompEditor::paintBackground (juce::Graphics& g)
+{
+    // The frame under a module's faceplate is never seen, only at its corners and edges.
+    const auto w = getWidth(), h = getHeight();
+    juce::Graphics::ScopedSaveState state (g);
+    g.setOpacity (1.0f);
+
+    if (ui::mapsOneToOne (backgroundCache, w, h, g.getInternalContext().getPhysicalPixelScaleFactor()))
+    {
+        // Drawn through windows onto the cache around the faceplates, cut again only when
+        // a module moves: excluding them from the clip costs the renderer every line.
+        std::array<juce::Rectangle<int>, layout::kNumSlots> around {};
+        for (size_t i = 0; i < panels.size() && i < around.size(); ++i)
+            if (panels[i]->isVisible())
+                around[i] = panels[i]->getBounds();
+
+        if (backgroundCutFrom != backgroundCache || around != backgroundCutAround)
+        {
+            backgroundCutFrom = backgroundCache;
+            backgroundCutAround = around;
+            juce::RectangleList<int> seen (getLocalBounds());
+            for (auto* panel : panels)
+                if (panel->isVisible())
+                    for (const auto& r : panel->opaqueArea())
+                        seen.subtract (r + panel->getPosition());
+            backgroundPieces.cut (backgroundCache, {}, backgroundCache.getWidth() / w, seen);
+        }
+        backgroundPieces.draw (g);
+        return;
+    }
+
+    for (auto* panel : panels)
+        if (panel->isVisible())
+            for (const auto& r : panel->opaqueArea())
+                g.excludeClipRegion (r + panel->getPosition());
+    g.drawImageTransformed (backgroundCache,
+                            juce::AffineTransform::scale ((float) w / (float) backgroundCache.getWidth(),
+                                                          (float) h / (float) backgroundCache.getHeight()));
 }
 
 void DualCompEditor::paintOverChildren (juce::Graphics& g)

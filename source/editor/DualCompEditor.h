@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "assets/Assets.h"
 #include "displays/RenderedVUMeter.h"
 #include "editor/DropHighlight.h"
+#include "editor/EditorLayout.h"
 #include "editor/FrameClock.h"
 #include "editor/PresetSelector.h"
 #include "lookandfeel/HeaderKeyLookAndFeel.h"
@@ -22,6 +24,7 @@
 #include "lookandfeel/ZapSliderLookAndFeel.h"
 #include "lookandfeel/ZapSwitchLookAndFeel.h"
 #include "panels/FETPanel.h"
+#include "panels/ImagePieces.h"
 #include "panels/OptoPanel.h"
 #include "panels/SaturationPanel.h"
 #include "panels/WidthPanel.h"
@@ -129,6 +132,7 @@ private:
     std::unique_ptr<SliderAttachment> attachSlider (const char* parameterId, juce::Slider& slider);
     std::unique_ptr<ButtonAttachment> attachButton (const char* parameterId, juce::Button& button);
 
+    void paintBackground (juce::Graphics& g);
     void layOutPanels();
     int stageOf (const juce::Component* module) const noexcept;
     void showHighlight (int slot);
@@ -193,6 +197,9 @@ private:
 
     juce::Image backgroundCache;
     float backgroundScale = 0.0f;
+    juce::Image backgroundCutFrom; // the cache the pieces below were cut from
+    std::array<juce::Rectangle<int>, layout::kNumSlots> backgroundCutAround {}; // the modules they were cut around
+    ui::ImagePieces backgroundPieces;
     Rack::LcdCache versionLcd;
     int backgroundRenders = 0;
     OverlayMode overlayMode = OverlayMode::None;

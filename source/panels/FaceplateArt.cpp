@@ -1,7 +1,5 @@
 #include "panels/FaceplateArt.h"
 
-#include <cmath>
-
 namespace ui
 {
 namespace
@@ -30,44 +28,28 @@ void FaceplateArt::draw (juce::Graphics& g, const juce::RectangleList<int>& opaq
     if (picture.isNull() || g.isClipEmpty())
         return;
 
-    const juce::Rectangle<float> target (snapToDevicePixels ((float) asset->x, physical),
-                                         snapToDevicePixels ((float) asset->y, physical), (float) asset->w,
-                                         (float) asset->h);
-    const auto scale = juce::roundToInt (physical);
-    const auto oneToOne = (float) scale == physical && picture.getWidth() == asset->w * scale
-                          && picture.getHeight() == asset->h * scale;
-    if (! oneToOne)
+    if (! mapsOneToOne (picture, asset->w, asset->h, physical))
     {
+        const juce::Rectangle<float> target (snapToDevicePixels ((float) asset->x, physical),
+                                             snapToDevicePixels ((float) asset->y, physical), (float) asset->w,
+                                             (float) asset->h);
         g.drawImage (picture, target, juce::RectanglePlacement::stretchToFit);
         return;
     }
 
     if (cutFrom != picture || ! sameArea (cutAlong, opaqueArea))
-        cut (picture, opaqueArea, { asset->x, asset->y }, scale);
+    {
+        cutFrom = picture;
+        cutAlong = opaqueArea;
+        const auto scale = juce::roundToInt (physical);
+        const juce::Point<int> origin (asset->x, asset->y);
+        juce::RectangleList<int> outside (juce::Rectangle<int> (origin.x, origin.y, asset->w, asset->h));
+        outside.subtract (opaqueArea);
+        inside.cut (picture.convertedToFormat (juce::Image::RGB), origin, scale, opaqueArea);
+        rim.cut (picture, origin, scale, outside);
+    }
 
-    for (const auto& piece : pieces)
-        g.drawImage (piece.image, piece.target, juce::RectanglePlacement::stretchToFit);
-}
-
-void FaceplateArt::cut (const juce::Image& picture, const juce::RectangleList<int>& opaqueArea,
-                        juce::Point<int> origin, int scale)
-{
-    cutFrom = picture;
-    cutAlong = opaqueArea;
-    pieces.clear();
-
-    const juce::Rectangle<int> plate (origin.x, origin.y, picture.getWidth() / scale, picture.getHeight() / scale);
-    auto inside = opaqueArea;
-    inside.clipTo (plate);
-    auto rim = juce::RectangleList<int> (plate);
-    rim.subtract (inside);
-
-    const auto opaque = picture.convertedToFormat (juce::Image::RGB);
-    const auto addPieces = [&] (const juce::RectangleList<int>& area, const juce::Image& from) {
-        for (const auto& r : area)
-            pieces.push_back ({ from.getClippedImage ((r - origin) * scale), r.toFloat() });
-    };
-    addPieces (inside, opaque);
-    addPieces (rim, picture);
+    inside.draw (g);
+    rim.draw (g);
 }
 } // namespace ui
