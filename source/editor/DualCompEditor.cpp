@@ -66,8 +66,9 @@ DualCompEditor::DualCompEditor (DualCompProcessor& p)
         ownChildren.add (child);
     presetSelector.refresh();
     startTimer (kTimerIntervalMs);
-    // JUCE 7's vblank callback carries no timestamp: the frame time is read here.
-    vblankAttachment = juce::VBlankAttachment (this, [this] { vblank (juce::Time::getMillisecondCounterHiRes() / 1000.0); });
+    // JUCE 7's vblank callback carries no timestamp: the frame time is read here. The
+    // framework calls it at its own rate whether or not anything moves.
+    vblankAttachment = juce::VBlankAttachment (this, [this] { displayFrame (juce::Time::getMillisecondCounterHiRes() / 1000.0); });
 }
 
 DualCompEditor::~DualCompEditor()
@@ -176,6 +177,39 @@ void DualCompEditor::setUpZapStrip()
     glueAttachment = attachSlider (ParamID::ZAP_GLUE, glueSlider);
     smearAttachment = attachSlider (ParamID::ZAP_SMEAR, smearSlider);
     pushAttachment = attachSlider (ParamID::ZAP_PUSH, pushSlider);
+}
+
+void DualCompEditor::displayFrame (double t)
+{
+    if (displaysAtRest())
+    {
+        // The first frame after a rest starts the clock afresh, as the first one after
+        // opening does, instead of catching up on the whole pause at once.
+        frameClock.hasLastVBlank = false;
+        return;
+    }
+    vblank (t);
+    ringBlocksSeen = { processor.satScope.blockCounter.load (std::memory_order_relaxed),
+                       processor.preWidthScope.blockCounter.load (std::memory_order_relaxed),
+                       processor.postWidthScope.blockCounter.load (std::memory_order_relaxed) };
+}
+
+bool DualCompEditor::displaysAtRest() noexcept
+{
+    // Below what a needle's repaint threshold could ever show.
+    constexpr double kSettledDegrees = 1.0e-4, kSettledSpeed = 1.0e-3;
+    for (const auto* meter : { &fetPanel.getMeter(), &optoPanel.getMeter(), &limiterMeter })
+        if (std::abs (meter->getTargetAngle() - meter->getNeedleAngle()) > kSettledDegrees
+            || std::abs (meter->getNeedleVelocity()) > kSettledSpeed)
+            return false;
+
+    if (scopeWasLit || imagerWasActive[0] || imagerWasActive[1])
+        return false;
+
+    const std::array<int, 3> blocks { processor.satScope.blockCounter.load (std::memory_order_relaxed),
+                                      processor.preWidthScope.blockCounter.load (std::memory_order_relaxed),
+                                      processor.postWidthScope.blockCounter.load (std::memory_order_relaxed) };
+    return blocks == ringBlocksSeen;
 }
 
 //==============================================================================

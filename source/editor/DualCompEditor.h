@@ -59,6 +59,16 @@ public:
     // One display frame of the refresh loop, at time t in seconds.
     void vblank (double t);
 
+    // True while no display can change: every needle has settled on its target, the
+    // phosphor screens are dark and no ring has taken a block since the last frame. The
+    // display's frame callback then skips the frame, and takes the work up again as soon
+    // as a reading moves (the timer sets new needle targets, the audio fills the rings).
+    bool displaysAtRest() noexcept;
+
+    // The display's frame callback at time t: one frame of the refresh loop, skipped while
+    // the displays are at rest.
+    void displayFrame (double t);
+
     // The needle angle for a gain reduction in dB: not finite reads as 0, boosts as 0,
     // the scale ends at -20 and +3.
     static double needleTargetFor (float grDb) noexcept;
@@ -219,6 +229,7 @@ private:
     bool imagerWasActive[2] { false, false };
     bool scopeWasLit = false;
     DisplayRepaints displayRepaints;
+    std::array<int, 3> ringBlocksSeen {}; // the rings' block counters at the last frame run
     juce::VBlankAttachment vblankAttachment;
 
     // Shows the controls' tooltips inside the editor's own window.

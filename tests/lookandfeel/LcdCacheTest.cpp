@@ -1,26 +1,13 @@
 #include <gtest/gtest.h>
 
-#include <functional>
-
 #include "lookandfeel/LcdCache.h"
+#include "lookandfeel/Painting.h"
 #include "lookandfeel/Rack.h"
 
 namespace
 {
-// An LCD painted over a backdrop that varies in every channel, at a device scale, as a
-// component at (12, 7) would paint it.
-juce::Image paintOver (float scale, const std::function<void (juce::Graphics&)>& drawLcd)
-{
-    juce::Image image (juce::Image::ARGB, juce::roundToInt (120 * scale), juce::roundToInt (50 * scale), true);
-    juce::Graphics g (image);
-    g.addTransform (juce::AffineTransform::scale (scale));
-    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff3060c0), 0.0f, 0.0f, juce::Colour (0xffc08020), 120.0f,
-                                             50.0f, false));
-    g.fillAll();
-    g.setOrigin (12, 7);
-    drawLcd (g);
-    return image;
-}
+// An LCD painted as a component at (12, 7) would paint it.
+const juce::Rectangle<int> kArea { -12, -7, 120, 50 };
 
 struct Difference
 {
@@ -40,13 +27,9 @@ Difference compare (const juce::Image& a, const juce::Image& b)
     for (int y = 0; y < a.getHeight(); ++y)
         for (int x = 0; x < a.getWidth(); ++x)
         {
-            const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
-            int worst = 0;
-            for (const auto d : { p.getRed() - q.getRed(), p.getGreen() - q.getGreen(), p.getBlue() - q.getBlue(),
-                                  p.getAlpha() - q.getAlpha() })
-                worst = juce::jmax (worst, std::abs (d));
-            diff.worst = juce::jmax (diff.worst, worst);
-            diff.beyondSlack += worst > kSlack ? 1 : 0;
+            const auto d = lnftest::channelDistance (a.getPixelAt (x, y), b.getPixelAt (x, y));
+            diff.worst = juce::jmax (diff.worst, d);
+            diff.beyondSlack += d > kSlack ? 1 : 0;
         }
     return diff;
 }
@@ -85,12 +68,12 @@ TEST (LcdCache, CopiesWhatDrawingTheWindowGives)
         for (const auto& c : kCases)
         {
             const auto font = Rack::monoFont (c.fontHeight);
-            const auto direct = paintOver (scale, [&] (juce::Graphics& g) {
+            const auto direct = lnftest::paintOverBackdrop (scale, kArea, [&] (juce::Graphics& g) {
                 Rack::drawLcd (g, c.area, c.text, font, c.justification, c.lit);
             });
             for (int pass = 0; pass < 2; ++pass) // rendered, then found
             {
-                const auto cached = paintOver (scale, [&] (juce::Graphics& g) {
+                const auto cached = lnftest::paintOverBackdrop (scale, kArea, [&] (juce::Graphics& g) {
                     cache.draw (g, c.area, c.text, font, c.justification, c.lit);
                 });
                 expectSame (direct, cached, juce::String (c.text) + (c.lit ? " lit" : " unlit") + " at scale "
@@ -107,10 +90,10 @@ TEST (LcdCache, ANewTextIsDrawnAndOldEntriesGiveWayBeyondTheLimit)
     for (int i = 0; i < (int) Rack::LcdCache::kMaxEntries + 8; ++i)
     {
         const auto text = juce::String (i) + " %";
-        const auto direct = paintOver (1.0f, [&] (juce::Graphics& g) {
+        const auto direct = lnftest::paintOverBackdrop (1.0f, kArea, [&] (juce::Graphics& g) {
             Rack::drawLcd (g, area, text, font, juce::Justification::centred, true);
         });
-        const auto cached = paintOver (1.0f, [&] (juce::Graphics& g) {
+        const auto cached = lnftest::paintOverBackdrop (1.0f, kArea, [&] (juce::Graphics& g) {
             cache.draw (g, area, text, font, juce::Justification::centred, true);
         });
         expectSame (direct, cached, text);
