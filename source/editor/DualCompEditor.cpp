@@ -64,6 +64,7 @@ DualCompEditor::DualCompEditor (DualCompProcessor& p)
     setSize (layout::kWidth, layout::kHeight);
     for (auto* child : getChildren())
         ownChildren.add (child);
+    addMouseListener (&tooltipsWhileHovered, true);
     presetSelector.refresh();
     startTimer (kTimerIntervalMs);
     // JUCE 7's vblank callback carries no timestamp: the frame time is read here. The
@@ -74,6 +75,7 @@ DualCompEditor::DualCompEditor (DualCompProcessor& p)
 DualCompEditor::~DualCompEditor()
 {
     stopTimer();
+    removeMouseListener (&tooltipsWhileHovered);
     vblankAttachment = {};
     processor.liftedStage = -1;
 
@@ -83,6 +85,23 @@ DualCompEditor::~DualCompEditor()
             removeChildComponent (child);
 
     releaseLookAndFeels();
+}
+
+void DualCompEditor::TooltipsWhileHovered::mouseEnter (const juce::MouseEvent&)
+{
+    if (editor.tooltipWindow)
+        return;
+    editor.tooltipWindow.emplace (&editor);
+    editor.ownChildren.addIfNotAlreadyThere (&*editor.tooltipWindow);
+}
+
+void DualCompEditor::TooltipsWhileHovered::mouseExit (const juce::MouseEvent& event)
+{
+    // Moving between controls leaves one inside the editor; only leaving the editor ends it.
+    if (! editor.tooltipWindow || editor.getLocalBounds().toFloat().contains (event.getEventRelativeTo (&editor).position))
+        return;
+    editor.ownChildren.removeFirstMatchingValue (&*editor.tooltipWindow);
+    editor.tooltipWindow.reset();
 }
 
 void DualCompEditor::releaseLookAndFeels()

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -64,6 +65,11 @@ public:
     // display's frame callback then skips the frame, and takes the work up again as soon
     // as a reading moves (the timer sets new needle targets, the audio fills the rings).
     bool displaysAtRest() noexcept;
+
+    // The tooltip window exists only while the pointer is over the editor; the listener
+    // that follows the pointer over the editor and all its children, for tests.
+    bool isShowingTooltips() const noexcept { return tooltipWindow.has_value(); }
+    juce::MouseListener& getTooltipHover() noexcept { return tooltipsWhileHovered; }
 
     // The display's frame callback at time t: one frame of the refresh loop, skipped while
     // the displays are at rest.
@@ -232,8 +238,17 @@ private:
     std::array<int, 3> ringBlocksSeen {}; // the rings' block counters at the last frame run
     juce::VBlankAttachment vblankAttachment;
 
-    // Shows the controls' tooltips inside the editor's own window.
-    juce::TooltipWindow tooltipWindow { this };
+    // Shows the controls' tooltips inside the editor's own window while the pointer is over
+    // the editor: the tooltip window polls the pointer several times a second.
+    struct TooltipsWhileHovered : juce::MouseListener
+    {
+        explicit TooltipsWhileHovered (DualCompEditor& e) : editor (e) {}
+        void mouseEnter (const juce::MouseEvent& event) override;
+        void mouseExit (const juce::MouseEvent& event) override;
+        DualCompEditor& editor;
+    };
+    std::optional<juce::TooltipWindow> tooltipWindow;
+    TooltipsWhileHovered tooltipsWhileHovered { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DualCompEditor)
 };
