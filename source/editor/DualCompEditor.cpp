@@ -202,9 +202,11 @@ void DualCompEditor::displayFrame (double t)
 {
     if (displaysAtRest())
     {
-        // The first frame after a rest starts the clock afresh, as the first one after
-        // opening does, instead of catching up on the whole pause at once.
-        frameClock.hasLastVBlank = false;
+        // After a long rest the next frame starts the clock afresh, as the first one after
+        // opening does, instead of catching up on the whole pause at once; a short one
+        // (between two audio blocks) keeps the period it has learnt.
+        if (t - frameClock.lastVBlankTime > ui::FrameClock::kLongestFrame)
+            frameClock.hasLastVBlank = false;
         return;
     }
     vblank (t);
