@@ -1,5 +1,6 @@
 #include "editor/DualCompEditor.h"
 
+#include <array>
 #include <cmath>
 
 #include "dsp/RoutingOrder.h"
@@ -63,15 +64,18 @@ DualCompEditor::DualCompEditor (DualCompProcessor& p)
     setSize (layout::kWidth, layout::kHeight);
     for (auto* child : getChildren())
         ownChildren.add (child);
+    addMouseListener (&tooltipsWhileHovered, true);
     presetSelector.refresh();
     startTimer (kTimerIntervalMs);
-    // JUCE 7's vblank callback carries no timestamp: the frame time is read here.
-    vblankAttachment = juce::VBlankAttachment (this, [this] { vblank (juce::Time::getMillisecondCounterHiRes() / 1000.0); });
+    // JUCE 7's vblank callback carries no timestamp: the frame time is read here. The
+    // framework calls it at its own rate whether or not anything moves.
+    vblankAttachment = juce::VBlankAttachment (this, [this] { displayFrame (juce::Time::getMillisecondCounterHiRes() / 1000.0); });
 }
 
 DualCompEditor::~DualCompEditor()
 {
     stopTimer();
+    removeMouseListener (&tooltipsWhileHovered);
     vblankAttachment = {};
     processor.liftedStage = -1;
 
@@ -81,6 +85,23 @@ DualCompEditor::~DualCompEditor()
             removeChildComponent (child);
 
     releaseLookAndFeels();
+}
+
+void DualCompEditor::TooltipsWhileHovered::mouseEnter (const juce::MouseEvent&)
+{
+    if (editor.tooltipWindow)
+        return;
+    editor.tooltipWindow.emplace (&editor);
+    editor.ownChildren.addIfNotAlreadyThere (&*editor.tooltipWindow);
+}
+
+void DualCompEditor::TooltipsWhileHovered::mouseExit (const juce::MouseEvent& event)
+{
+    // Moving between controls leaves one inside the editor; only leaving the editor ends it.
+    if (! editor.tooltipWindow || editor.getLocalBounds().toFloat().contains (event.getEventRelativeTo (&editor).position))
+        return;
+    editor.ownChildren.removeFirstMatchingValue (&*editor.tooltipWindow);
+    editor.tooltipWindow.reset();
 }
 
 void DualCompEditor::releaseLookAndFeels()
@@ -177,6 +198,41 @@ void DualCompEditor::setUpZapStrip()
     pushAttachment = attachSlider (ParamID::ZAP_PUSH, pushSlider);
 }
 
+void DualCompEditor::displayFrame (double t)
+{
+    if (displaysAtRest())
+    {
+        // After a long rest the next frame starts the clock afresh, as the first one after
+        // opening does, instead of catching up on the whole pause at once; a short one
+        // (between two audio blocks) keeps the period it has learnt.
+        if (t - frameClock.lastVBlankTime > ui::FrameClock::kLongestFrame)
+            frameClock.hasLastVBlank = false;
+        return;
+    }
+    vblank (t);
+    ringBlocksSeen = { processor.satScope.blockCounter.load (std::memory_order_relaxed),
+                       processor.preWidthScope.blockCounter.load (std::memory_order_relaxed),
+                       processor.postWidthScope.blockCounter.load (std::memory_order_relaxed) };
+}
+
+bool DualCompEditor::displaysAtRest() noexcept
+{
+    // Below what a needle's repaint threshold could ever show.
+    constexpr double kSettledDegrees = 1.0e-4, kSettledSpeed = 1.0e-3;
+    for (const auto* meter : { &fetPanel.getMeter(), &optoPanel.getMeter(), &limiterMeter })
+        if (std::abs (meter->getTargetAngle() - meter->getNeedleAngle()) > kSettledDegrees
+            || std::abs (meter->getNeedleVelocity()) > kSettledSpeed)
+            return false;
+
+    if (scopeWasLit || imagerWasActive[0] || imagerWasActive[1])
+        return false;
+
+    const std::array<int, 3> blocks { processor.satScope.blockCounter.load (std::memory_order_relaxed),
+                                      processor.preWidthScope.blockCounter.load (std::memory_order_relaxed),
+                                      processor.postWidthScope.blockCounter.load (std::memory_order_relaxed) };
+    return blocks == ringBlocksSeen;
+}
+
 //==============================================================================
 void DualCompEditor::resized()
 {
@@ -255,25 +311,57 @@ void DualCompEditor::paint (juce::Graphics& g)
         ++backgroundRenders;
     }
 
-    {
-        // The frame under a module's faceplate is never seen, only at its corners and edges.
-        juce::Graphics::ScopedSaveState state (g);
-        for (auto* panel : panels)
-            if (panel->isVisible())
-                for (const auto& r : panel->opaqueArea())
-                    g.excludeClipRegion (r + panel->getPosition());
-        g.setOpacity (1.0f);
-        g.drawImageTransformed (backgroundCache,
-                                juce::AffineTransform::scale ((float) w / (float) backgroundCache.getWidth(),
-                                                              (float) h / (float) backgroundCache.getHeight()));
-    }
+    paintBackground (g);
 
     if (draggedSlot >= 0 && draggedSlot < layout::kNumSlots)
         assets.draw (g, emptySlotAsset, layout::slot (draggedSlot).getPosition().toFloat());
 
     if (g.clipRegionIntersects (lcdArea))
-        Rack::drawLcd (g, lcdArea.toFloat(), "V" + juce::String (halcyra::kVersion),
-                       Rack::monoFont (12.5f).withExtraKerningFactor (0.08f), juce::Justification::centredLeft, true);
+    {
+        static const juce::String version ("V" + juce::String (halcyra::kVersion));
+        versionLcd.draw (g, lcdArea.toFloat(), version, Rack::monoFont (12.5f).withExtraKerningFactor (0.08f),
+                         juce::Justification::centredLeft, true);
+    }
+}
+
+void DualCompEditor::paintBackground (juce::Graphics& g)
+{
+    // The frame under a module's faceplate is never seen, only at its corners and edges.
+    const auto w = getWidth(), h = getHeight();
+    juce::Graphics::ScopedSaveState state (g);
+    g.setOpacity (1.0f);
+
+    if (ui::mapsOneToOne (backgroundCache, w, h, g.getInternalContext().getPhysicalPixelScaleFactor()))
+    {
+        // Drawn through windows onto the cache around the faceplates, cut again only when
+        // a module moves: excluding them from the clip costs the renderer every line.
+        std::array<juce::Rectangle<int>, layout::kNumSlots> around {};
+        for (size_t i = 0; i < panels.size() && i < around.size(); ++i)
+            if (panels[i]->isVisible())
+                around[i] = panels[i]->getBounds();
+
+        if (backgroundCutFrom != backgroundCache || around != backgroundCutAround)
+        {
+            backgroundCutFrom = backgroundCache;
+            backgroundCutAround = around;
+            juce::RectangleList<int> seen (getLocalBounds());
+            for (auto* panel : panels)
+                if (panel->isVisible())
+                    for (const auto& r : panel->opaqueArea())
+                        seen.subtract (r + panel->getPosition());
+            backgroundPieces.cut (backgroundCache, {}, backgroundCache.getWidth() / w, seen);
+        }
+        backgroundPieces.draw (g);
+        return;
+    }
+
+    for (auto* panel : panels)
+        if (panel->isVisible())
+            for (const auto& r : panel->opaqueArea())
+                g.excludeClipRegion (r + panel->getPosition());
+    g.drawImageTransformed (backgroundCache,
+                            juce::AffineTransform::scale ((float) w / (float) backgroundCache.getWidth(),
+                                                          (float) h / (float) backgroundCache.getHeight()));
 }
 
 void DualCompEditor::paintOverChildren (juce::Graphics& g)

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -9,9 +11,11 @@
 #include "assets/Assets.h"
 #include "displays/RenderedVUMeter.h"
 #include "editor/DropHighlight.h"
+#include "editor/EditorLayout.h"
 #include "editor/FrameClock.h"
 #include "editor/PresetSelector.h"
 #include "lookandfeel/HeaderKeyLookAndFeel.h"
+#include "lookandfeel/LcdCache.h"
 #include "lookandfeel/LedToggleLookAndFeel.h"
 #include "lookandfeel/LitButtonLookAndFeel.h"
 #include "lookandfeel/ModernKnobLookAndFeel.h"
@@ -21,6 +25,7 @@
 #include "lookandfeel/ZapSliderLookAndFeel.h"
 #include "lookandfeel/ZapSwitchLookAndFeel.h"
 #include "panels/FETPanel.h"
+#include "panels/ImagePieces.h"
 #include "panels/OptoPanel.h"
 #include "panels/SaturationPanel.h"
 #include "panels/WidthPanel.h"
@@ -54,6 +59,21 @@ public:
 
     // One display frame of the refresh loop, at time t in seconds.
     void vblank (double t);
+
+    // True while no display can change: every needle has settled on its target, the
+    // phosphor screens are dark and no ring has taken a block since the last frame. The
+    // display's frame callback then skips the frame, and takes the work up again as soon
+    // as a reading moves (the timer sets new needle targets, the audio fills the rings).
+    bool displaysAtRest() noexcept;
+
+    // The tooltip window exists only while the pointer is over the editor; the listener
+    // that follows the pointer over the editor and all its children, for tests.
+    bool isShowingTooltips() const noexcept { return tooltipWindow.has_value(); }
+    juce::MouseListener& getTooltipHover() noexcept { return tooltipsWhileHovered; }
+
+    // The display's frame callback at time t: one frame of the refresh loop, skipped while
+    // the displays are at rest.
+    void displayFrame (double t);
 
     // The needle angle for a gain reduction in dB: not finite reads as 0, boosts as 0,
     // the scale ends at -20 and +3.
@@ -128,6 +148,7 @@ private:
     std::unique_ptr<SliderAttachment> attachSlider (const char* parameterId, juce::Slider& slider);
     std::unique_ptr<ButtonAttachment> attachButton (const char* parameterId, juce::Button& button);
 
+    void paintBackground (juce::Graphics& g);
     void layOutPanels();
     int stageOf (const juce::Component* module) const noexcept;
     void showHighlight (int slot);
@@ -192,6 +213,10 @@ private:
 
     juce::Image backgroundCache;
     float backgroundScale = 0.0f;
+    juce::Image backgroundCutFrom; // the cache the pieces below were cut from
+    std::array<juce::Rectangle<int>, layout::kNumSlots> backgroundCutAround {}; // the modules they were cut around
+    ui::ImagePieces backgroundPieces;
+    Rack::LcdCache versionLcd;
     int backgroundRenders = 0;
     OverlayMode overlayMode = OverlayMode::None;
     struct MouseFlags
@@ -210,10 +235,20 @@ private:
     bool imagerWasActive[2] { false, false };
     bool scopeWasLit = false;
     DisplayRepaints displayRepaints;
+    std::array<int, 3> ringBlocksSeen {}; // the rings' block counters at the last frame run
     juce::VBlankAttachment vblankAttachment;
 
-    // Shows the controls' tooltips inside the editor's own window.
-    juce::TooltipWindow tooltipWindow { this };
+    // Shows the controls' tooltips inside the editor's own window while the pointer is over
+    // the editor: the tooltip window polls the pointer several times a second.
+    struct TooltipsWhileHovered : juce::MouseListener
+    {
+        explicit TooltipsWhileHovered (DualCompEditor& e) : editor (e) {}
+        void mouseEnter (const juce::MouseEvent& event) override;
+        void mouseExit (const juce::MouseEvent& event) override;
+        DualCompEditor& editor;
+    };
+    std::optional<juce::TooltipWindow> tooltipWindow;
+    TooltipsWhileHovered tooltipsWhileHovered { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DualCompEditor)
 };

@@ -63,7 +63,7 @@ void PresetSelector::paint (juce::Graphics& g)
 {
     const auto w = getWidth();
     const auto textWidth = w >= kMinimumWidth ? w - 2 * kLcdInset : 0;
-    Rack::drawLcd (g, juce::Rectangle<int> (kLcdInset, 0, textWidth, getHeight()).toFloat(), displayText(),
+    lcd.draw (g, juce::Rectangle<int> (kLcdInset, 0, textWidth, getHeight()).toFloat(), displayText(),
                    Rack::monoFont (12.5f).withExtraKerningFactor (0.06f), juce::Justification::centredLeft, true);
 }
 

@@ -4,6 +4,7 @@
 
 #include "assets/Assets.h"
 #include "lookandfeel/ArrowKeyLookAndFeel.h"
+#include "lookandfeel/LcdCache.h"
 #include "lookandfeel/RackMenuLookAndFeel.h"
 
 class DualCompProcessor;
@@ -52,6 +53,7 @@ private:
     ArrowKeyLookAndFeel rightArrowLookAndFeel;
     juce::TextButton previousKey;
     juce::TextButton nextKey;
+    Rack::LcdCache lcd;
     int shownIndex = -1;
     bool shownModified = false;
 

@@ -26,7 +26,7 @@ void RackLookAndFeelBase::drawLabel (juce::Graphics& g, juce::Label& label)
         return;
     }
 
-    Rack::drawLcd (g, bounds, label.getText(), getLabelFont (label), juce::Justification::centred,
+    readouts.draw (g, bounds, label.getText(), getLabelFont (label), juce::Justification::centred,
                    ! ui::isUnplugged (label));
 }
 

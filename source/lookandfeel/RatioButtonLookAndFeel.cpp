@@ -29,7 +29,7 @@ void RatioButtonLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Butt
                             : (button.getToggleState() && ! ui::isUnplugged (button) ? plate.on : plate.off);
 
     g.setOpacity (1.0f);
-    assets->draw (g, index, {}, ui::artScale (assets->info (index), (float) button.getWidth()));
+    scaledPlates.draw (g, index, ui::artScale (assets->info (index), (float) button.getWidth()));
 }
 
 void RatioButtonLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool highlighted, bool down)

@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "assets/Assets.h"
+#include "lookandfeel/ScaledArt.h"
 
 // Backlit selector buttons (ratio, harmonics, stereo mode): the one that is on glows warm,
 // the others sit dark. Buttons 50 points and wider get the wide plate.
@@ -24,4 +25,5 @@ private:
     const ui::Assets* assets;
     Plate narrow;
     Plate wide;
+    ui::ScaledArt scaledPlates { *assets }; // the stereo-mode keys are wider than the art
 };

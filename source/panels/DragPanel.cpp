@@ -57,19 +57,10 @@ juce::Colour DragPanel::legendColour() const
     return Rack::silkscreen;
 }
 
-juce::RectangleList<int> DragPanel::opaqueArea() const
-{
-    juce::RectangleList<int> area;
-    const auto bounds = getLocalBounds();
-    area.add (bounds.reduced (kFaceplateCorner, kFaceplateEdge));
-    area.add (bounds.reduced (kFaceplateEdge, kFaceplateCorner));
-    return area;
-}
-
 void DragPanel::paint (juce::Graphics& g)
 {
     g.setOpacity (1.0f);
-    assets.draw (g, faceplateAsset, { 0.0f, 0.0f });
+    faceplate.draw (g, opaqueRegion);
 
     if (! g.clipRegionIntersects ({ 0, kPrintTop, getWidth(), kPrintHeight }))
         return;
@@ -90,6 +81,10 @@ void DragPanel::paint (juce::Graphics& g)
 
 void DragPanel::resized()
 {
+    const auto bounds = getLocalBounds();
+    opaqueRegion.clear();
+    opaqueRegion.add (bounds.reduced (kFaceplateCorner, kFaceplateEdge));
+    opaqueRegion.add (bounds.reduced (kFaceplateEdge, kFaceplateCorner));
     bypassLed.setBounds (kLedBounds.withX (getWidth() + kLedBounds.getX()));
 }
 

@@ -10,6 +10,7 @@
 #include "assets/Assets.h"
 #include "lookandfeel/LedToggleButton.h"
 #include "lookandfeel/RackStyles.h"
+#include "panels/FaceplateArt.h"
 #include "panels/ModuleControls.h"
 
 // The frame every rack module shares: faceplate, printed slot number and title, the stage
@@ -24,10 +25,11 @@ public:
 
     // The faceplates are opaque but for their rounded corners, which lie within this many
     // points of the corner, and the outermost point along each edge, which resampling
-    // softens. The rack draws nothing under what lies inside.
+    // softens. The rack draws nothing under what lies inside. Kept with the size, so a
+    // paint asks for it without allocating.
     static constexpr int kFaceplateCorner = 4;
     static constexpr int kFaceplateEdge = 1;
-    juce::RectangleList<int> opaqueArea() const;
+    const juce::RectangleList<int>& opaqueArea() const noexcept { return opaqueRegion; }
 
     // Colour of the module's printed legends.
     virtual juce::Colour legendColour() const;
@@ -77,6 +79,7 @@ protected:
     const juce::String assetPrefix;
     const int faceplateAsset;
     const int shadowAsset;
+    ui::FaceplateArt faceplate { assets, faceplateAsset };
     LedToggleButton bypassLed;
 
 private:
@@ -84,6 +87,7 @@ private:
     std::vector<std::pair<juce::String, ModuleKnob*>> knobs; // parameter ID, knob
     const juce::String id;
     const juce::String title;
+    juce::RectangleList<int> opaqueRegion;
     int slotNumber = 1;
     float panelAlpha = 1.0f;
     bool dragStarted = false;

@@ -54,6 +54,35 @@ inline int worstDifference (const juce::Image& painted, juce::Point<int> at, con
     return worst;
 }
 
+// Paints over a backdrop that varies in every channel, so that a pixel blended where it
+// should be copied, or drawn a pixel off, changes the result. The image covers area (in
+// points) at a device scale; the drawing's origin is at (0, 0) of those points.
+inline juce::Image paintOverBackdrop (float scale, juce::Rectangle<int> area,
+                                      const std::function<void (juce::Graphics&)>& draw)
+{
+    juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) area.getWidth() * scale),
+                       juce::roundToInt ((float) area.getHeight() * scale), true);
+    juce::Graphics g (image);
+    g.addTransform (juce::AffineTransform::translation ((float) -area.getX(), (float) -area.getY()).scaled (scale));
+    const auto box = area.toFloat();
+    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff2070d0), box.getTopLeft(), juce::Colour (0xffe09030),
+                                             box.getBottomRight(), false));
+    g.fillRect (box);
+    g.setOpacity (1.0f);
+    draw (g);
+    return image;
+}
+
+// Largest channel difference between two images of one size.
+inline int worstChannelDifference (const juce::Image& a, const juce::Image& b)
+{
+    int worst = 0;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            worst = juce::jmax (worst, channelDistance (a.getPixelAt (x, y), b.getPixelAt (x, y)));
+    return worst;
+}
+
 // The embedded manifest over a loader the test chooses.
 inline ui::AssetStore storeWith (ui::AssetStore::Loader loader)
 {

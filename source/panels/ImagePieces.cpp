@@ -1,0 +1,27 @@
+#include "panels/ImagePieces.h"
+
+namespace ui
+{
+void ImagePieces::cut (const juce::Image& image, juce::Point<int> origin, int scale, const juce::RectangleList<int>& area)
+{
+    pieces.clear();
+    if (scale <= 0 || image.isNull())
+        return;
+    auto shown = area;
+    shown.clipTo (juce::Rectangle<int> (origin.x, origin.y, image.getWidth() / scale, image.getHeight() / scale));
+    for (const auto& r : shown)
+        pieces.push_back ({ image.getClippedImage ((r - origin) * scale), r.toFloat() });
+}
+
+void ImagePieces::draw (juce::Graphics& g) const
+{
+    for (const auto& piece : pieces)
+        g.drawImage (piece.window, piece.target, juce::RectanglePlacement::stretchToFit);
+}
+
+bool mapsOneToOne (const juce::Image& image, int w, int h, float physicalScale) noexcept
+{
+    const auto scale = juce::roundToInt (physicalScale);
+    return scale >= 1 && (float) scale == physicalScale && image.getWidth() == w * scale && image.getHeight() == h * scale;
+}
+} // namespace ui

@@ -1,0 +1,45 @@
+#include <gtest/gtest.h>
+
+#include "assets/Assets.h"
+#include "panels/DragPanel.h"
+#include "panels/FaceplateArt.h"
+#include "lookandfeel/Painting.h"
+
+namespace
+{
+// A plate and the rack's frame around it.
+const juce::Rectangle<int> kArea { -4, -4, 198, 608 };
+} // namespace
+
+// The copied inside and blended rim give the very pixels of blending the whole plate, for
+// every module's art, at whole display scales and at a fractional one (blended whole).
+TEST (FaceplateArt, DrawsThePixelsOfOneBlendedDraw)
+{
+    ui::Assets assets;
+    juce::RectangleList<int> opaque;
+    const juce::Rectangle<int> bounds (0, 0, 190, 600);
+    opaque.add (bounds.reduced (DragPanel::kFaceplateCorner, DragPanel::kFaceplateEdge));
+    opaque.add (bounds.reduced (DragPanel::kFaceplateEdge, DragPanel::kFaceplateCorner));
+
+    for (const auto* prefix : { "sat", "fet", "opto", "width" })
+    {
+        const auto index = assets.indexOf (juce::String (prefix) + ".faceplate");
+        ASSERT_GE (index, 0) << prefix;
+        ui::FaceplateArt art (assets, index);
+        for (const auto scale : { 1.0f, 2.0f, 1.5f, 1.0f })
+        {
+            const auto blended = lnftest::paintOverBackdrop (scale, kArea, [&] (juce::Graphics& g) { assets.draw (g, index, {}); });
+            const auto split = lnftest::paintOverBackdrop (scale, kArea, [&] (juce::Graphics& g) { art.draw (g, opaque); });
+            EXPECT_EQ (lnftest::worstChannelDifference (blended, split), 0) << prefix << " at scale " << scale;
+        }
+    }
+}
+
+TEST (FaceplateArt, MissingArtDrawsNothing)
+{
+    ui::Assets assets;
+    ui::FaceplateArt art (assets, -1);
+    const auto before = lnftest::paintOverBackdrop (1.0f, kArea, [] (juce::Graphics&) {});
+    const auto after = lnftest::paintOverBackdrop (1.0f, kArea, [&] (juce::Graphics& g) { art.draw (g, { juce::Rectangle<int> (0, 0, 190, 600) }); });
+    EXPECT_EQ (lnftest::worstChannelDifference (before, after), 0);
+}
