@@ -10,6 +10,7 @@
 
 #include <hwy/contrib/math/math-inl.h>
 
+#include "dsp/RationalTanh-inl.h"
 #include "dsp/VectorTransform-inl.h"
 
 #include "dsp/AntiAliasedCurves.h"
@@ -51,6 +52,16 @@ struct AntiderivativeOp
     }
 };
 
+// The float curves take the rational tanh, the double ones Highway's.
+template <class D, class V>
+HWY_INLINE V tanhOf (D d, V u)
+{
+    if constexpr (sizeof (hn::TFromD<D>) == 4)
+        return rationalTanh (d, u);
+    else
+        return hn::Tanh (d, u);
+}
+
 template <SoftCurve curve>
 struct CurveOp
 {
@@ -59,9 +70,9 @@ struct CurveOp
     {
         using T = hn::TFromD<D>;
         if constexpr (curve == SoftCurve::character)
-            return hn::Mul (hn::Set (d, T (2.0) / T (3.0)), hn::Tanh (d, hn::Mul (hn::Set (d, T (1.5)), u)));
+            return hn::Mul (hn::Set (d, T (2.0) / T (3.0)), tanhOf (d, hn::Mul (hn::Set (d, T (1.5)), u)));
 
-        const V t = hn::Tanh (d, u);
+        const V t = tanhOf (d, u);
         if constexpr (curve == SoftCurve::asymmetric)
             return hn::Add (t, hn::Mul (hn::Mul (hn::Set (d, T (kEvenHarmonicAmount)), t), t));
         return t;
