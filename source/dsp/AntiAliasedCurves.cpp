@@ -27,12 +27,16 @@ namespace HWY_NAMESPACE
 namespace hn = hwy::HWY_NAMESPACE;
 
 // ln cosh(v) for v ≥ 0 as v + log1p(exp(−2v)) − ln 2: no overflow, and the small-signal
-// part survives for large v.
+// part survives for large v. The log1p is read as log(1 + e): e = exp(−2v) lies in (0, 1],
+// so rounding 1 + e costs at most half a unit in the last place of 1, no more than the sum
+// with ln 2 already resolves, and it spares the division that log1p's correction takes.
 template <class D, class V>
 HWY_INLINE V logCoshOfMagnitude (D d, V v)
 {
-    const V tail = hn::Log1p (d, hn::Exp (d, hn::Mul (hn::Set (d, -2.0), v)));
-    return hn::Sub (hn::Add (v, tail), hn::Set (d, kSaturationLn2));
+    using T = hn::TFromD<D>;
+    const V e = hn::Exp (d, hn::Mul (hn::Set (d, T (-2)), v));
+    const V tail = hn::Log (d, hn::Add (hn::Set (d, T (1)), e));
+    return hn::Sub (hn::Add (v, tail), hn::Set (d, T (kSaturationLn2)));
 }
 
 template <SoftCurve curve>
@@ -43,7 +47,8 @@ struct AntiderivativeOp
     {
         using T = hn::TFromD<D>;
         if constexpr (curve == SoftCurve::character)
-            return hn::Div (logCoshOfMagnitude (d, hn::Abs (hn::Mul (hn::Set (d, T (1.5)), u))), hn::Set (d, T (2.25)));
+            return hn::Mul (logCoshOfMagnitude (d, hn::Abs (hn::Mul (hn::Set (d, T (1.5)), u))),
+                            hn::Set (d, T (1) / T (2.25))); // within a last place of the division
 
         const V f = logCoshOfMagnitude (d, hn::Abs (u));
         if constexpr (curve == SoftCurve::asymmetric)
