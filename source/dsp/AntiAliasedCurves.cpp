@@ -50,10 +50,19 @@ struct AntiderivativeOp
             return hn::Mul (logCoshOfMagnitude (d, hn::Abs (hn::Mul (hn::Set (d, T (1.5)), u))),
                             hn::Set (d, T (1) / T (2.25))); // within a last place of the division
 
-        const V f = logCoshOfMagnitude (d, hn::Abs (u));
         if constexpr (curve == SoftCurve::asymmetric)
-            return hn::Add (f, hn::Mul (hn::Set (d, T (kEvenHarmonicAmount)), hn::Sub (u, hn::Tanh (d, u))));
-        return f;
+        {
+            // ln cosh and tanh from one expm1: with m = expm1(−2|u|), ln cosh(u) is
+            // |u| + log(2 + m) − ln 2 as above, and tanh(|u|) = −m / (2 + m), the form
+            // Highway's tanh takes itself.
+            const V v = hn::Abs (u);
+            const V m = hn::Expm1 (d, hn::Mul (hn::Set (d, T (-2)), v));
+            const V twoPlusM = hn::Add (hn::Set (d, T (2)), m);
+            const V logCosh = hn::Sub (hn::Add (v, hn::Log (d, twoPlusM)), hn::Set (d, T (kSaturationLn2)));
+            const V t = hn::CopySign (hn::Div (hn::Neg (m), twoPlusM), u);
+            return hn::Add (logCosh, hn::Mul (hn::Set (d, T (kEvenHarmonicAmount)), hn::Sub (u, t)));
+        }
+        return logCoshOfMagnitude (d, hn::Abs (u));
     }
 };
 
