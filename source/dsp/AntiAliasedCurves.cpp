@@ -10,6 +10,7 @@
 
 #include <hwy/contrib/math/math-inl.h>
 
+#include "dsp/RationalTanh-inl.h"
 #include "dsp/VectorTransform-inl.h"
 
 #include "dsp/AntiAliasedCurves.h"
@@ -26,12 +27,16 @@ namespace HWY_NAMESPACE
 namespace hn = hwy::HWY_NAMESPACE;
 
 // ln cosh(v) for v ≥ 0 as v + log1p(exp(−2v)) − ln 2: no overflow, and the small-signal
-// part survives for large v.
+// part survives for large v. The log1p is read as log(1 + e): e = exp(−2v) lies in (0, 1],
+// so rounding 1 + e costs at most half a unit in the last place of 1, no more than the sum
+// with ln 2 already resolves, and it spares the division that log1p's correction takes.
 template <class D, class V>
 HWY_INLINE V logCoshOfMagnitude (D d, V v)
 {
-    const V tail = hn::Log1p (d, hn::Exp (d, hn::Mul (hn::Set (d, -2.0), v)));
-    return hn::Sub (hn::Add (v, tail), hn::Set (d, kSaturationLn2));
+    using T = hn::TFromD<D>;
+    const V e = hn::Exp (d, hn::Mul (hn::Set (d, T (-2)), v));
+    const V tail = hn::Log (d, hn::Add (hn::Set (d, T (1)), e));
+    return hn::Sub (hn::Add (v, tail), hn::Set (d, T (kSaturationLn2)));
 }
 
 template <SoftCurve curve>
@@ -42,14 +47,34 @@ struct AntiderivativeOp
     {
         using T = hn::TFromD<D>;
         if constexpr (curve == SoftCurve::character)
-            return hn::Div (logCoshOfMagnitude (d, hn::Abs (hn::Mul (hn::Set (d, T (1.5)), u))), hn::Set (d, T (2.25)));
+            return hn::Mul (logCoshOfMagnitude (d, hn::Abs (hn::Mul (hn::Set (d, T (1.5)), u))),
+                            hn::Set (d, T (1) / T (2.25))); // within a last place of the division
 
-        const V f = logCoshOfMagnitude (d, hn::Abs (u));
         if constexpr (curve == SoftCurve::asymmetric)
-            return hn::Add (f, hn::Mul (hn::Set (d, T (kEvenHarmonicAmount)), hn::Sub (u, hn::Tanh (d, u))));
-        return f;
+        {
+            // ln cosh and tanh from one expm1: with m = expm1(−2|u|), ln cosh(u) is
+            // |u| + log(2 + m) − ln 2 as above, and tanh(|u|) = −m / (2 + m), the form
+            // Highway's tanh takes itself.
+            const V v = hn::Abs (u);
+            const V m = hn::Expm1 (d, hn::Mul (hn::Set (d, T (-2)), v));
+            const V twoPlusM = hn::Add (hn::Set (d, T (2)), m);
+            const V logCosh = hn::Sub (hn::Add (v, hn::Log (d, twoPlusM)), hn::Set (d, T (kSaturationLn2)));
+            const V t = hn::CopySign (hn::Div (hn::Neg (m), twoPlusM), u);
+            return hn::Add (logCosh, hn::Mul (hn::Set (d, T (kEvenHarmonicAmount)), hn::Sub (u, t)));
+        }
+        return logCoshOfMagnitude (d, hn::Abs (u));
     }
 };
+
+// The float curves take the rational tanh, the double ones Highway's.
+template <class D, class V>
+HWY_INLINE V tanhOf (D d, V u)
+{
+    if constexpr (sizeof (hn::TFromD<D>) == 4)
+        return rationalTanh (d, u);
+    else
+        return hn::Tanh (d, u);
+}
 
 template <SoftCurve curve>
 struct CurveOp
@@ -59,9 +84,9 @@ struct CurveOp
     {
         using T = hn::TFromD<D>;
         if constexpr (curve == SoftCurve::character)
-            return hn::Mul (hn::Set (d, T (2.0) / T (3.0)), hn::Tanh (d, hn::Mul (hn::Set (d, T (1.5)), u)));
+            return hn::Mul (hn::Set (d, T (2.0) / T (3.0)), tanhOf (d, hn::Mul (hn::Set (d, T (1.5)), u)));
 
-        const V t = hn::Tanh (d, u);
+        const V t = tanhOf (d, u);
         if constexpr (curve == SoftCurve::asymmetric)
             return hn::Add (t, hn::Mul (hn::Mul (hn::Set (d, T (kEvenHarmonicAmount)), t), t));
         return t;

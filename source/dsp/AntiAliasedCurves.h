@@ -12,7 +12,9 @@ namespace dsp
 // block form: their antiderivatives (the costly part: an exp, a log1p and for one curve a
 // tanh per value) are computed over the whole block in vector lanes, then the quotients.
 // The formulas are those of saturationAntiderivative and saturatorAntiderivative, term for
-// term; only the transcendental functions are the vector ones, within 1e-6 relative.
+// term, but that the transcendental functions are the vector ones (log1p(e) read as
+// log(1 + e)) and the character curve's division by 2.25 a multiplication: within 1e-6
+// relative.
 enum class SoftCurve
 {
     symmetric,  // the saturation stage's tanh(u)

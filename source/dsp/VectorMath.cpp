@@ -1,7 +1,8 @@
 // Compiled once per instruction set by Highway; the best one the CPU has is picked at run
-// time. The functions are Highway's own (contrib/math), so their results may differ from
-// the C library's by a few units in the last place, and from one instruction set to the
-// next where one has fused multiply-adds and the other has not.
+// time. The functions are Highway's own (contrib/math), but for the float tanh, a rational
+// fit of our own; their results may differ from the C library's by a few units in the last
+// place, and from one instruction set to the next where one has fused multiply-adds and
+// the other has not.
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "dsp/VectorMath.cpp"
 #include <hwy/foreach_target.h>
@@ -10,6 +11,7 @@
 
 #include <hwy/contrib/math/math-inl.h>
 
+#include "dsp/RationalTanh-inl.h"
 #include "dsp/VectorTransform-inl.h"
 
 #include "dsp/VectorMath.h"
@@ -111,6 +113,8 @@ struct Elementwise
             return logWithEdges (d, x);
         else if constexpr (function == Function::log1p)
             return log1pWithEdges (d, x);
+        else if constexpr (sizeof (hn::TFromD<D>) == 4)
+            return rationalTanh (d, x);
         else
             return hn::Tanh (d, x);
     }

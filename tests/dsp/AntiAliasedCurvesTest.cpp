@@ -20,7 +20,7 @@ using dsp::SoftCurve;
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kRate = 192000.0; // 48 kHz at 4x, where the curves cost the most
 
-// The block forms replace the plain per-sample formulas with vector exp, log1p and tanh:
+// The block forms replace the plain per-sample formulas with vector exp, log (for log1p) and tanh:
 // within 1e-6 relative of them (-120 dB). F(u) = ln cosh(u) is formed as |u| + log1p(..) − ln 2,
 // which resolves nothing finer than a few units in the last place of ln 2 whichever exp and
 // log1p compute it; an antiderivative may differ by that much more (1e-15) near u = 0.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <random>
@@ -201,6 +202,41 @@ INSTANTIATE_TEST_SUITE_P (
                [] (double x) { return std::tanh (x); },
                { { -20.0, 20.0 }, { 1e-300, 1e-2, true }, { 1e-300, 1e-2, true, -1.0 }, { 20.0, 1e6, true } } }),
     [] (const testing::TestParamInfo<Case>& c) { return std::string (c.param.name); });
+
+TEST (VectorMath, TheFloatTanhHoldsItsBoundAcrossTheWholeFit)
+{
+    // The float tanh is a rational fit, not a library function: its error ripples, so it is
+    // checked on a dense comb of floats (every 64th from 1e-4, where it is x itself within
+    // a last place, past 9, where it turns to ±1) rather than at random points. Odd, so
+    // negative values follow.
+    std::vector<float> in;
+    for (uint32_t bits = 0x38d1b717u; bits <= 0x41300000u; bits += 64) // 1e-4 .. 11
+    {
+        float x;
+        std::memcpy (&x, &bits, sizeof x);
+        in.push_back (x);
+        in.push_back (-x);
+    }
+    std::vector<float> out (in.size());
+    test::forEachDispatchTarget (
+        [&]
+        {
+        dsp::vectorTanh (in.data(), out.data(), in.size());
+        double worst = 0.0;
+        float worstInput = 0.0f;
+        for (size_t i = 0; i < in.size(); ++i)
+        {
+            const double expected = (double) std::tanh (in[i]);
+            const double relative = std::abs ((double) out[i] - expected) / std::abs (expected);
+            if (relative > worst)
+            {
+                worst = relative;
+                worstInput = in[i];
+            }
+        }
+        EXPECT_LE (worst, kRelativeBound) << "worst at " << worstInput;
+    });
+}
 
 TEST (VectorMath, LevelConversionsFollowTheDetectorsLaws)
 {

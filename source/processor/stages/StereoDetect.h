@@ -11,6 +11,7 @@
 #include "dsp/Decibels.h"
 #include "dsp/ParameterRamp.h"
 #include "dsp/StageFrame.h"
+#include "dsp/StereoBiquad.h"
 
 // What the FET and the opto compressor share around their detectors: where the
 // detectors listen (external key or the stage's own input), the mid/side matrix, the
@@ -117,6 +118,59 @@ inline std::pair<float, float> detectorInputs (const DetectorSource& source, int
 inline float linkedMagnitude (float e0, float e1, bool stereo) noexcept
 {
     return stereo ? std::max (std::abs (e0), std::abs (e1)) : std::abs (e0);
+}
+
+// The detector magnitudes of n samples from `start`, as detectorInputs and linkedMagnitude
+// give them one at a time. When both filters share one design (they always do: the stage
+// designs them together) their two recursions run side by side in one vector, with the
+// same operations in the same order, so the same bits.
+inline void detectorMagnitudes (const DetectorSource& source, int start, int n, float gain, StereoMode mode,
+                                bool stereoOut, SidechainFilters& filters, float* magnitude0, float* magnitude1) noexcept
+{
+    const auto& f0 = filters[0];
+    const auto& f1 = filters[1];
+    const bool shared = f0.b0 == f1.b0 && f0.b1 == f1.b1 && f0.b2 == f1.b2 && f0.a1 == f1.a1 && f0.a2 == f1.a2;
+    if (source.second == nullptr || ! shared)
+    {
+        // The filters' memories in locals for the chunk, so their recursion stays in registers.
+        SidechainFilters local = filters;
+        for (int k = 0; k < n; ++k)
+        {
+            const auto [e0, e1] = detectorInputs (source, start + k, gain, mode, local);
+            magnitude0[k] = mode == StereoMode::linked ? linkedMagnitude (e0, e1, stereoOut) : std::abs (e0);
+            magnitude1[k] = std::abs (e1);
+        }
+        filters = local;
+        return;
+    }
+
+    dsp::StereoBiquad pair;
+    pair.setCoefficients ({ f0.b0, f0.b1, f0.b2, f0.a1, f0.a2 });
+    pair.s1 = { f0.s1, f1.s1 };
+    pair.s2 = { f0.s2, f1.s2 };
+    for (int k = 0; k < n; ++k)
+    {
+        float d0 = gain * source.first[start + k];
+        float d1 = gain * source.second[start + k];
+        if (mode != StereoMode::linked)
+        {
+            const float mid = (d0 + d1) / 2.0f;
+            const float side = (d0 - d1) / 2.0f;
+            d0 = mid;
+            d1 = side;
+        }
+        const double x[2] { d0, d1 };
+        double y[2];
+        pair.process<2> (x, y);
+        const float e0 = (float) y[0];
+        const float e1 = (float) y[1];
+        magnitude0[k] = mode == StereoMode::linked ? linkedMagnitude (e0, e1, stereoOut) : std::abs (e0);
+        magnitude1[k] = std::abs (e1);
+    }
+    filters[0].s1 = pair.s1[0];
+    filters[0].s2 = pair.s2[0];
+    filters[1].s1 = pair.s1[1];
+    filters[1].s2 = pair.s2[1];
 }
 
 // Sample i with the detectors' gains g0 (linked or mid) and g1 (side) and the wet gain,
@@ -268,15 +322,8 @@ void runStereoCompressorInBlocks (juce::AudioBuffer<float>& buffer, dsp::StageFr
             continue;
         }
 
-        // The filters' memories in locals for the chunk, so their recursion stays in registers.
-        SidechainFilters chunkFilters = filters;
-        for (int k = 0; k < n; ++k)
-        {
-            const auto [e0, e1] = detectorInputs (source, start + k, call.inputGain, mode, chunkFilters);
-            magnitudes[0][k] = mode == StereoMode::linked ? linkedMagnitude (e0, e1, right != nullptr) : std::abs (e0);
-            magnitudes[1][k] = std::abs (e1);
-        }
-        filters = chunkFilters;
+        detectorMagnitudes (source, start, n, call.inputGain, mode, right != nullptr, filters, magnitudes[0],
+                            magnitudes[1]);
 
         std::fill_n (gains[1], n, 1.0f);
         if (mode != StereoMode::sideOnly)
