@@ -1,5 +1,7 @@
 #include "displays/PhosphorField.h"
 
+#include "displays/PhosphorKernels.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -63,14 +65,7 @@ void PhosphorField::fade (float dt) noexcept
     for (int row = lit.top; row <= lit.bottom; ++row)
     {
         float* line = cells.data() + (size_t) row * (size_t) width;
-        int kept = 0; // a count rather than a maximum, so the loop vectorises
-        for (int column = lit.left; column <= lit.right; ++column)
-        {
-            const float faded = line[column] * f;
-            const bool keep = faded >= kNegligibleEnergy;
-            line[column] = keep ? faded : 0.0f;
-            kept += keep ? 1 : 0;
-        }
+        const int kept = phosphor::fadeCells (line + lit.left, lit.right - lit.left + 1, f, kNegligibleEnergy);
         if (kept == 0)
             continue;
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "displays/PhosphorScreen.h"
+#include "support/DispatchTargets.h"
 #include "support/Pixels.h"
 #include "support/PlainPhosphor.h"
 
@@ -74,24 +75,27 @@ TEST (PhosphorScreenReference, RendersWhatThePlainWholeFieldComputationGives)
           } },
     };
 
-    for (const auto& scene : scenes)
-    {
-        SCOPED_TRACE (scene.name);
-        Screen screen (scene.dual);
-        int shown = 0;
-        for (int f = 0; f < scene.frames; ++f)
+    // Every instruction set the kernels were built for gives the same bytes.
+    test::forEachDispatchTarget ([&] {
+        for (const auto& scene : scenes)
         {
-            scene.deposit (screen, f);
-            screen.fade (1.0f / 60.0f);
-            screen.render();
-            const auto plain = test::plainPhosphorImage (test::visibleCells (screen.primary),
-                                                         scene.dual ? test::visibleCells (screen.secondary) : std::vector<float> {});
-            const auto d = test::compareImages (screen.getImage(), plain);
-            ASSERT_EQ (d.pixels, 0) << "frame " << f << ", largest difference " << d.largest;
-            shown += screen.hasContent() ? 1 : 0;
+            SCOPED_TRACE (scene.name);
+            Screen screen (scene.dual);
+            int shown = 0;
+            for (int f = 0; f < scene.frames; ++f)
+            {
+                scene.deposit (screen, f);
+                screen.fade (1.0f / 60.0f);
+                screen.render();
+                const auto plain = test::plainPhosphorImage (test::visibleCells (screen.primary),
+                                                             scene.dual ? test::visibleCells (screen.secondary) : std::vector<float> {});
+                const auto d = test::compareImages (screen.getImage(), plain);
+                ASSERT_EQ (d.pixels, 0) << "frame " << f << ", largest difference " << d.largest;
+                shown += screen.hasContent() ? 1 : 0;
+            }
+            EXPECT_GT (shown, 0);
         }
-        EXPECT_GT (shown, 0);
-    }
+    });
 }
 
 // Fading zeroes cells too faint for any pixel to show, so the lit area can shrink; the

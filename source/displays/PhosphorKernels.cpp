@@ -1,0 +1,266 @@
+// Compiled once per instruction set by Highway, which picks the widest one the CPU has at
+// run time. The loops are plain C++ written so that the compiler vectorises them for each
+// instruction set; with contraction off and IEEE square roots they give the same bytes on
+// every one.
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "displays/PhosphorKernels.cpp"
+#include <hwy/foreach_target.h>
+
+#include <hwy/highway.h>
+
+#include "displays/PhosphorKernels.h"
+
+#include <algorithm>
+#include <cmath>
+
+HWY_BEFORE_NAMESPACE();
+namespace ui::phosphor
+{
+namespace HWY_NAMESPACE
+{
+namespace hn = hwy::HWY_NAMESPACE;
+
+constexpr int kRadius = 3;
+constexpr double kNorm = 1.0 / (2 * kRadius + 1);
+
+// Each row's running sum is a chain of dependent additions; four rows side by side keep
+// the chains apart without changing any row's order of operations. A running sum over
+// zeros stays exactly zero, so starting it at the first output column gives the sums a
+// start at the left edge would.
+void BlurRows (const float* source, float* rows, int width, int top, int bottom, int left, int right)
+{
+    constexpr int kLanes = 4;
+    int row = top;
+    for (; row + kLanes - 1 <= bottom; row += kLanes)
+    {
+        const float* in[kLanes];
+        float* o[kLanes];
+        double sum[kLanes];
+        for (int q = 0; q < kLanes; ++q)
+        {
+            in[q] = source + (row + q) * width;
+            o[q] = rows + (row + q) * width;
+            sum[q] = 0.0;
+            for (int t = -kRadius; t <= kRadius; ++t)
+                sum[q] += in[q][std::clamp (left + t, 0, width - 1)];
+        }
+        for (int j = left; j <= right; ++j)
+        {
+            const int entering = std::min (j + kRadius + 1, width - 1);
+            const int leaving = std::max (j - kRadius, 0);
+            for (int q = 0; q < kLanes; ++q)
+            {
+                o[q][j] = (float) (sum[q] * kNorm);
+                sum[q] += (double) in[q][entering] - (double) in[q][leaving];
+            }
+        }
+    }
+    for (; row <= bottom; ++row)
+    {
+        const float* in = source + row * width;
+        float* o = rows + row * width;
+        double sum = 0.0;
+        for (int t = -kRadius; t <= kRadius; ++t)
+            sum += in[std::clamp (left + t, 0, width - 1)];
+        for (int j = left; j <= right; ++j)
+        {
+            o[j] = (float) (sum * kNorm);
+            sum += (double) in[std::min (j + kRadius + 1, width - 1)] - (double) in[std::max (j - kRadius, 0)];
+        }
+    }
+}
+
+void BlurColumns (const float* const* rowAt, float* destination, double* sums, int width, int height, int top,
+                  int bottom, int left, int right)
+{
+    std::fill (sums + left, sums + right + 1, 0.0);
+    for (int t = -kRadius; t <= kRadius; ++t)
+    {
+        const float* line = rowAt[std::clamp (top + t, 0, height - 1)];
+        for (int j = left; j <= right; ++j)
+            sums[j] += line[j];
+    }
+    for (int i = top; i <= bottom; ++i)
+    {
+        float* o = destination + i * width;
+        const float* entering = rowAt[std::min (i + kRadius + 1, height - 1)];
+        const float* leaving = rowAt[std::max (i - kRadius, 0)];
+        for (int j = left; j <= right; ++j)
+        {
+            o[j] = (float) (sums[j] * kNorm);
+            sums[j] += (double) entering[j] - (double) leaving[j];
+        }
+    }
+}
+
+int FadeCells (float* cells, int count, float f, float negligible)
+{
+    int kept = 0; // a count rather than a maximum, so the loop vectorises
+    for (int i = 0; i < count; ++i)
+    {
+        const float faded = cells[i] * f;
+        const bool keep = faded >= negligible;
+        cells[i] = keep ? faded : 0.0f;
+        kept += keep ? 1 : 0;
+    }
+    return kept;
+}
+
+// The tone table entry of each energy: NaN and non-positive energies read entry 0, the
+// rest the entry at the square root of the energy over the table's range. std::max and
+// std::min spelled out as their comparisons, so NaN goes where they send it.
+template <class D, class V>
+HWY_INLINE hn::Vec<hn::RebindToSigned<D>> ToneIndex (D d, const ToneTables& tables, V energy)
+{
+    const hn::RebindToSigned<D> di;
+    const auto zero = hn::Zero (d);
+    const auto top = hn::Set (d, tables.maxEnergy);
+    const auto positive = hn::IfThenElse (hn::Lt (zero, energy), energy, zero);
+    const auto clamped = hn::IfThenElse (hn::Lt (top, positive), top, positive);
+    const auto scaled = hn::Add (hn::Mul (hn::Sqrt (hn::Div (clamped, top)), hn::Set (d, (float) (tables.size - 1))),
+                                 hn::Set (d, 0.5f));
+    return hn::Min (hn::ConvertTo (di, scaled), hn::Set (di, tables.size - 1));
+}
+
+template <class D, class V>
+HWY_INLINE V AtMostOne (D d, V v)
+{
+    const auto one = hn::Set (d, 1.0f);
+    return hn::IfThenElse (hn::Gt (v, one), one, v);
+}
+
+template <class D, class V>
+HWY_INLINE V Larger (V a, V b)
+{
+    return hn::IfThenElse (hn::Lt (a, b), b, a); // std::max (a, b)
+}
+
+template <class D, class V>
+HWY_INLINE hn::Vec<hn::RebindToUnsigned<D>> Byte (D d, V v)
+{
+    const hn::RebindToSigned<D> di;
+    const hn::RebindToUnsigned<D> du;
+    return hn::BitCast (du, hn::ConvertTo (di, hn::Add (hn::Mul (hn::Set (d, 255.0f), v), hn::Set (d, 0.5f))));
+}
+
+// Shades the pixels from x on, one vector of them: the core amber turning white where the
+// core is hot, the amber halo around it, the red trace of the second field over both.
+template <bool second, class D>
+HWY_INLINE void ShadePixels (D d, const ToneTables& tables, const ToneRow& row, int x)
+{
+    const hn::RebindToUnsigned<D> du;
+    const auto one = hn::Set (d, 1.0f);
+    const auto e1 = hn::LoadU (d, row.e1 + x);
+    const auto h1 = hn::LoadU (d, row.h1 + x);
+    const auto e2 = hn::LoadU (d, row.e2 + x);
+    const auto h2 = hn::LoadU (d, row.h2 + x);
+
+    const auto i1 = ToneIndex (d, tables, e1);
+    const auto c = hn::GatherIndex (d, tables.core, i1);
+    const auto w = hn::GatherIndex (d, tables.white, i1);
+    const auto gl = hn::GatherIndex (d, tables.glow, ToneIndex (d, tables, h1));
+
+    const auto halo = hn::Mul (gl, hn::Sub (one, c));
+    auto red = hn::Add (c, halo);
+    auto green = hn::Add (hn::Mul (c, hn::Add (hn::Set (d, 196.0f / 255.0f), hn::Mul (hn::Set (d, 0.19137251f), w))),
+                          hn::Mul (halo, hn::Set (d, 154.0f / 255.0f)));
+    auto blue = hn::Add (hn::Mul (c, hn::Add (hn::Set (d, 107.0f / 255.0f), hn::Mul (hn::Set (d, 0.44039217f), w))),
+                         hn::Mul (halo, hn::Set (d, 46.0f / 255.0f)));
+    auto alpha = hn::Sub (one, hn::Mul (hn::Sub (one, c), hn::Sub (one, gl)));
+    if constexpr (second)
+    {
+        const auto c2 = hn::GatherIndex (d, tables.core, ToneIndex (d, tables, e2));
+        const auto g2 = hn::GatherIndex (d, tables.glow, ToneIndex (d, tables, h2));
+        const auto halo2 = hn::Mul (g2, hn::Sub (one, c2));
+        red = hn::Add (red, hn::Add (c2, hn::Mul (hn::Set (d, 0.95f), halo2)));
+        green = hn::Add (green, hn::Add (hn::Mul (hn::Set (d, 0.3f), c2), hn::Mul (hn::Set (d, 0.14f), halo2)));
+        blue = hn::Add (blue, hn::Add (hn::Mul (hn::Set (d, 0.2f), c2), hn::Mul (hn::Set (d, 0.08f), halo2)));
+        alpha = hn::Sub (one, hn::Mul (hn::Mul (hn::Sub (one, alpha), hn::Sub (one, c2)), hn::Sub (one, g2)));
+    }
+    // Limited to 1, and never less alpha than colour, so the pixel stays valid premultiplied.
+    red = AtMostOne (d, red);
+    green = AtMostOne (d, green);
+    blue = AtMostOne (d, blue);
+    const auto colour = Larger<D> (Larger<D> (red, green), blue);
+    alpha = AtMostOne (d, hn::IfThenElse (hn::Gt (alpha, colour), alpha, colour));
+    const auto pixel = hn::Or (hn::Or (hn::ShiftLeft<24> (Byte (d, alpha)), hn::ShiftLeft<16> (Byte (d, red))),
+                               hn::Or (hn::ShiftLeft<8> (Byte (d, green)), Byte (d, blue)));
+
+    // Pixels whose four energies are all below the threshold stay clear.
+    const auto brightest = Larger<D> (Larger<D> (e1, h1), Larger<D> (e2, h2));
+    const auto dark = hn::RebindMask (du, hn::Lt (brightest, hn::Set (d, row.transparent)));
+    hn::StoreU (hn::IfThenZeroElse (dark, pixel), du, row.out + x);
+}
+
+template <bool second>
+void ShadeRow (const ToneTables& tables, const ToneRow& row)
+{
+    const hn::ScalableTag<float> d;
+    const int lanes = (int) hn::Lanes (d);
+    if (row.count < lanes)
+    {
+        // A short row goes through one vector padded with dark pixels.
+        HWY_ALIGN float energies[4][hn::MaxLanes (d)] = {};
+        HWY_ALIGN juce::uint32 pixels[hn::MaxLanes (d)] = {};
+        const float* rows[4] { row.e1, row.h1, row.e2, row.h2 };
+        for (int k = 0; k < 4; ++k)
+            std::copy (rows[k], rows[k] + row.count, energies[k]);
+        ToneRow padded = row;
+        padded.e1 = energies[0];
+        padded.h1 = energies[1];
+        padded.e2 = energies[2];
+        padded.h2 = energies[3];
+        padded.out = pixels;
+        ShadePixels<second> (d, tables, padded, 0);
+        std::copy (pixels, pixels + row.count, row.out);
+        return;
+    }
+    int x = 0;
+    for (; x + lanes <= row.count; x += lanes)
+        ShadePixels<second> (d, tables, row, x);
+    // The last vector ends at the row's end and shades a few pixels again, to the same bytes.
+    if (x < row.count)
+        ShadePixels<second> (d, tables, row, row.count - lanes);
+}
+
+void ToneMapRow (const ToneTables& tables, const ToneRow& row)
+{
+    if (row.second)
+        ShadeRow<true> (tables, row);
+    else
+        ShadeRow<false> (tables, row);
+}
+} // namespace HWY_NAMESPACE
+} // namespace ui::phosphor
+HWY_AFTER_NAMESPACE();
+
+#if HWY_ONCE
+namespace ui::phosphor
+{
+HWY_EXPORT (BlurRows);
+HWY_EXPORT (BlurColumns);
+HWY_EXPORT (FadeCells);
+HWY_EXPORT (ToneMapRow);
+
+void blurRows (const float* source, float* rows, int width, int top, int bottom, int left, int right) noexcept
+{
+    HWY_DYNAMIC_DISPATCH (BlurRows) (source, rows, width, top, bottom, left, right);
+}
+
+void blurColumns (const float* const* rowAt, float* destination, double* sums, int width, int height, int top,
+                  int bottom, int left, int right) noexcept
+{
+    HWY_DYNAMIC_DISPATCH (BlurColumns) (rowAt, destination, sums, width, height, top, bottom, left, right);
+}
+
+int fadeCells (float* cells, int count, float f, float negligible) noexcept
+{
+    return HWY_DYNAMIC_DISPATCH (FadeCells) (cells, count, f, negligible);
+}
+
+void toneMapRow (const ToneTables& tables, const ToneRow& row) noexcept
+{
+    HWY_DYNAMIC_DISPATCH (ToneMapRow) (tables, row);
+}
+} // namespace ui::phosphor
+#endif

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+namespace ui::phosphor
+{
+// The phosphor screen's inner loops, compiled once per instruction set and picked at run
+// time for the widest one the CPU has. Each keeps the plain loop's operations in their
+// order, with no fused multiply-adds, so every instruction set gives the same bytes.
+
+// The horizontal 7-tap box pass (edges replicated) over rows top..bottom of a field
+// `width` cells wide, output columns left..right written into rows.
+void blurRows (const float* source, float* rows, int width, int top, int bottom, int left, int right) noexcept;
+
+// The vertical 7-tap box pass (edges replicated) for output rows top..bottom and columns
+// left..right: rowAt[y] is row y of the horizontal pass (a zero row where it is empty)
+// for every y of a field `height` rows high; sums is a scratch row.
+void blurColumns (const float* const* rowAt, float* destination, double* sums, int width, int height, int top,
+                  int bottom, int left, int right) noexcept;
+
+// Multiplies count cells by f, zeroing those that fall below negligible; returns how many
+// were kept.
+int fadeCells (float* cells, int count, float f, float negligible) noexcept;
+
+// The tone tables and what one row of the tone map reads and writes.
+struct ToneTables
+{
+    const float* core;
+    const float* glow;
+    const float* white;
+    int size;
+    float maxEnergy;
+};
+
+struct ToneRow
+{
+    // Raw and twice-blurred energies of both fields (rows of zeros for a field not drawn).
+    const float* e1;
+    const float* h1;
+    const float* e2;
+    const float* h2;
+    int count;
+    bool second;          // the red field is drawn
+    float transparent;    // a pixel with all four energies below this stays clear
+    juce::uint32* out;    // the image row, 0xAARRGGBB in native byte order
+};
+
+void toneMapRow (const ToneTables& tables, const ToneRow& row) noexcept;
+} // namespace ui::phosphor
