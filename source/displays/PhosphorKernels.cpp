@@ -23,49 +23,75 @@ namespace hn = hwy::HWY_NAMESPACE;
 constexpr int kRadius = 3;
 constexpr double kNorm = 1.0 / (2 * kRadius + 1);
 
-// Each row's running sum is a chain of dependent additions; four rows side by side keep
-// the chains apart without changing any row's order of operations. A running sum over
+// What each output column adds to the running sum of its row: the cell entering the
+// window less the one leaving it, edges replicated. Apart from the edges the cells are
+// contiguous, which vectorises.
+void WindowSteps (const float* in, double* steps, int width, int left, int right)
+{
+    const int first = std::max (left, kRadius);
+    const int last = std::min (right, width - kRadius - 2);
+    const auto step = [&] (int j) {
+        steps[j] = (double) in[std::min (j + kRadius + 1, width - 1)] - (double) in[std::max (j - kRadius, 0)];
+    };
+    for (int j = left; j <= right && j < first; ++j)
+        step (j);
+    for (int j = first; j <= last; ++j)
+        steps[j] = (double) in[j + kRadius + 1] - (double) in[j - kRadius];
+    for (int j = std::max (first, last + 1); j <= right; ++j)
+        step (j);
+}
+
+// The horizontal pass, row by row: a running sum over the window. A running sum over
 // zeros stays exactly zero, so starting it at the first output column gives the sums a
-// start at the left edge would.
-void BlurRows (const float* source, float* rows, int width, int top, int bottom, int left, int right)
+// start at the left edge would. The sum's additions are a chain that must keep its order;
+// everything around them (the steps, the scaling to the output) runs in vectors, and four
+// rows' chains side by side keep each other's latency hidden.
+void BlurRows (const float* source, float* rows, double* scratch, int width, int top, int bottom, int left, int right)
 {
     constexpr int kLanes = 4;
-    int row = top;
-    for (; row + kLanes - 1 <= bottom; row += kLanes)
+    double* steps[kLanes];
+    double* sums[kLanes];
+    for (int q = 0; q < kLanes; ++q)
     {
-        const float* in[kLanes];
-        float* o[kLanes];
-        double sum[kLanes];
-        for (int q = 0; q < kLanes; ++q)
-        {
-            in[q] = source + (row + q) * width;
-            o[q] = rows + (row + q) * width;
-            sum[q] = 0.0;
-            for (int t = -kRadius; t <= kRadius; ++t)
-                sum[q] += in[q][std::clamp (left + t, 0, width - 1)];
-        }
-        for (int j = left; j <= right; ++j)
-        {
-            const int entering = std::min (j + kRadius + 1, width - 1);
-            const int leaving = std::max (j - kRadius, 0);
-            for (int q = 0; q < kLanes; ++q)
-            {
-                o[q][j] = (float) (sum[q] * kNorm);
-                sum[q] += (double) in[q][entering] - (double) in[q][leaving];
-            }
-        }
+        steps[q] = scratch + 2 * q * width;
+        sums[q] = steps[q] + width;
     }
-    for (; row <= bottom; ++row)
+
+    for (int row = top; row <= bottom; row += kLanes)
     {
-        const float* in = source + row * width;
-        float* o = rows + row * width;
-        double sum = 0.0;
-        for (int t = -kRadius; t <= kRadius; ++t)
-            sum += in[std::clamp (left + t, 0, width - 1)];
-        for (int j = left; j <= right; ++j)
+        const int lanes = std::min (kLanes, bottom - row + 1);
+        double sum[kLanes] {};
+        for (int q = 0; q < lanes; ++q)
         {
-            o[j] = (float) (sum * kNorm);
-            sum += (double) in[std::min (j + kRadius + 1, width - 1)] - (double) in[std::max (j - kRadius, 0)];
+            const float* in = source + (row + q) * width;
+            for (int t = -kRadius; t <= kRadius; ++t)
+                sum[q] += in[std::clamp (left + t, 0, width - 1)];
+            WindowSteps (in, steps[q], width, left, right);
+        }
+        if (lanes == kLanes)
+        {
+            for (int j = left; j <= right; ++j)
+                for (int q = 0; q < kLanes; ++q)
+                {
+                    sums[q][j] = sum[q];
+                    sum[q] += steps[q][j];
+                }
+        }
+        else
+        {
+            for (int q = 0; q < lanes; ++q)
+                for (int j = left; j <= right; ++j)
+                {
+                    sums[q][j] = sum[q];
+                    sum[q] += steps[q][j];
+                }
+        }
+        for (int q = 0; q < lanes; ++q)
+        {
+            float* o = rows + (row + q) * width;
+            const double* s = sums[q];
+            for (int j = left; j <= right; ++j)
+                o[j] = (float) (s[j] * kNorm);
         }
     }
 }
@@ -242,9 +268,10 @@ HWY_EXPORT (BlurColumns);
 HWY_EXPORT (FadeCells);
 HWY_EXPORT (ToneMapRow);
 
-void blurRows (const float* source, float* rows, int width, int top, int bottom, int left, int right) noexcept
+void blurRows (const float* source, float* rows, double* scratch, int width, int top, int bottom, int left,
+               int right) noexcept
 {
-    HWY_DYNAMIC_DISPATCH (BlurRows) (source, rows, width, top, bottom, left, right);
+    HWY_DYNAMIC_DISPATCH (BlurRows) (source, rows, scratch, width, top, bottom, left, right);
 }
 
 void blurColumns (const float* const* rowAt, float* destination, double* sums, int width, int height, int top,

@@ -9,8 +9,11 @@ namespace ui::phosphor
 // order, with no fused multiply-adds, so every instruction set gives the same bytes.
 
 // The horizontal 7-tap box pass (edges replicated) over rows top..bottom of a field
-// `width` cells wide, output columns left..right written into rows.
-void blurRows (const float* source, float* rows, int width, int top, int bottom, int left, int right) noexcept;
+// `width` cells wide, output columns left..right written into rows; scratch holds
+// kBlurRowsScratch rows of doubles.
+constexpr int kBlurRowsScratch = 8;
+void blurRows (const float* source, float* rows, double* scratch, int width, int top, int bottom, int left,
+               int right) noexcept;
 
 // The vertical 7-tap box pass (edges replicated) for output rows top..bottom and columns
 // left..right: rowAt[y] is row y of the horizontal pass (a zero row where it is empty)

@@ -48,7 +48,8 @@ PhosphorScreen::PhosphorScreen (bool isDualScreen)
       blurredSecondary (isDualScreen ? kCells : 0, 0.0f),
       blurRows (kCells, 0.0f),
       columnSums ((size_t) kWidth, 0.0),
-      zeroRow ((size_t) kWidth, 0.0f)
+      zeroRow ((size_t) kWidth, 0.0f),
+      rowScratch ((size_t) (phosphor::kBlurRowsScratch * kWidth), 0.0)
 {
     ToneLut::get();
 }
@@ -98,7 +99,7 @@ CellRect PhosphorScreen::blurRegion (const float* source, float* destination, Ce
         return out;
 
     // Only the lit rows hold anything; the vertical pass reads the others as zero.
-    phosphor::blurRows (source, blurRows.data(), kWidth, lit.top, lit.bottom, out.left, out.right);
+    phosphor::blurRows (source, blurRows.data(), rowScratch.data(), kWidth, lit.top, lit.bottom, out.left, out.right);
     for (int y = 0; y < kHeight; ++y)
         rowAt[(size_t) y] = lit.containsRow (y) ? blurRows.data() + y * kWidth : zeroRow.data();
     phosphor::blurColumns (rowAt.data(), destination, columnSums.data(), kWidth, kHeight, out.top, out.bottom, out.left,

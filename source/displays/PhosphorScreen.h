@@ -84,6 +84,7 @@ private:
     // Running sums in double, so a hot cell leaves no rounding residue behind it.
     std::vector<double> columnSums;
     std::vector<float> zeroRow;
+    std::vector<double> rowScratch; // the horizontal pass's steps and sums
     // Each row of the horizontal pass as the vertical pass reads it (zeroRow where empty).
     std::array<const float*, kHeight> rowAt {};
     // Where each blurred buffer and the image can be non-zero.
