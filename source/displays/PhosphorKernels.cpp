@@ -148,6 +148,17 @@ HWY_INLINE hn::Vec<hn::RebindToSigned<D>> ToneIndex (D d, const ToneTables& tabl
     return hn::Min (hn::ConvertTo (di, scaled), hn::Set (di, tables.size - 1));
 }
 
+// Table entries for a vector of indices. Away from the trace's core most indices are 0
+// (the halo has no core, a field often nothing at all there), and then one entry serves.
+template <class D, class VI>
+HWY_INLINE hn::Vec<D> Lookup (D d, const float* table, VI index)
+{
+    const hn::RebindToSigned<D> di;
+    if (hn::AllTrue (di, hn::Eq (index, hn::Zero (di))))
+        return hn::Set (d, table[0]);
+    return hn::GatherIndex (d, table, index);
+}
+
 template <class D, class V>
 HWY_INLINE V AtMostOne (D d, V v)
 {
@@ -182,9 +193,9 @@ HWY_INLINE void ShadePixels (D d, const ToneTables& tables, const ToneRow& row, 
     const auto h2 = hn::LoadU (d, row.h2 + x);
 
     const auto i1 = ToneIndex (d, tables, e1);
-    const auto c = hn::GatherIndex (d, tables.core, i1);
-    const auto w = hn::GatherIndex (d, tables.white, i1);
-    const auto gl = hn::GatherIndex (d, tables.glow, ToneIndex (d, tables, h1));
+    const auto c = Lookup (d, tables.core, i1);
+    const auto w = Lookup (d, tables.white, i1);
+    const auto gl = Lookup (d, tables.glow, ToneIndex (d, tables, h1));
 
     const auto halo = hn::Mul (gl, hn::Sub (one, c));
     auto red = hn::Add (c, halo);
@@ -195,8 +206,8 @@ HWY_INLINE void ShadePixels (D d, const ToneTables& tables, const ToneRow& row, 
     auto alpha = hn::Sub (one, hn::Mul (hn::Sub (one, c), hn::Sub (one, gl)));
     if constexpr (second)
     {
-        const auto c2 = hn::GatherIndex (d, tables.core, ToneIndex (d, tables, e2));
-        const auto g2 = hn::GatherIndex (d, tables.glow, ToneIndex (d, tables, h2));
+        const auto c2 = Lookup (d, tables.core, ToneIndex (d, tables, e2));
+        const auto g2 = Lookup (d, tables.glow, ToneIndex (d, tables, h2));
         const auto halo2 = hn::Mul (g2, hn::Sub (one, c2));
         red = hn::Add (red, hn::Add (c2, hn::Mul (hn::Set (d, 0.95f), halo2)));
         green = hn::Add (green, hn::Add (hn::Mul (hn::Set (d, 0.3f), c2), hn::Mul (hn::Set (d, 0.14f), halo2)));
