@@ -65,17 +65,12 @@ void PhosphorField::fade (float dt) noexcept
     for (int row = lit.top; row <= lit.bottom; ++row)
     {
         float* line = cells.data() + (size_t) row * (size_t) width;
-        const int kept = phosphor::fadeCells (line + lit.left, lit.right - lit.left + 1, f, kNegligibleEnergy);
-        if (kept == 0)
+        int first = -1, last = -1;
+        phosphor::fadeCells (line + lit.left, lit.right - lit.left + 1, f, kNegligibleEnergy, first, last);
+        if (first < 0)
             continue;
-
-        int first = lit.left, last = lit.right;
-        while (line[first] == 0.0f)
-            ++first;
-        while (line[last] == 0.0f)
-            --last;
-        stillLit.include (first, row);
-        stillLit.include (last, row);
+        stillLit.include (lit.left + first, row);
+        stillLit.include (lit.left + last, row);
     }
     lit = stillLit;
 }

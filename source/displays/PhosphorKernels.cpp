@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 HWY_BEFORE_NAMESPACE();
 namespace ui::phosphor
@@ -119,17 +121,47 @@ void BlurColumns (const float* const* rowAt, float* destination, double* sums, i
     }
 }
 
-int FadeCells (float* cells, int count, float f, float negligible)
+// Where a vector's mask first and last holds, from x on; unchanged when it holds nowhere.
+template <class D, class M>
+HWY_INLINE void Extend (D d, M mask, int x, int& first, int& last)
 {
-    int kept = 0; // a count rather than a maximum, so the loop vectorises
-    for (int i = 0; i < count; ++i)
+    if (hn::AllFalse (d, mask))
+        return;
+    if (first < 0)
+        first = x + (int) hn::FindFirstTrue (d, mask);
+    uint8_t bits[8] = {};
+    hn::StoreMaskBits (d, mask, bits);
+    uint64_t word = 0;
+    std::memcpy (&word, bits, sizeof (word));
+    last = x + 63 - __builtin_clzll (word);
+}
+
+void FadeCells (float* cells, int count, float f, float negligible, int& first, int& last)
+{
+    const hn::ScalableTag<float> d;
+    const int lanes = (int) hn::Lanes (d);
+    const auto factor = hn::Set (d, f);
+    const auto floor = hn::Set (d, negligible);
+    first = last = -1;
+    int x = 0;
+    for (; x + lanes <= count; x += lanes)
     {
-        const float faded = cells[i] * f;
-        const bool keep = faded >= negligible;
-        cells[i] = keep ? faded : 0.0f;
-        kept += keep ? 1 : 0;
+        const auto faded = hn::Mul (hn::LoadU (d, cells + x), factor);
+        const auto keep = hn::Ge (faded, floor);
+        hn::StoreU (hn::IfThenElseZero (keep, faded), d, cells + x);
+        Extend (d, keep, x, first, last);
     }
-    return kept;
+    for (; x < count; ++x)
+    {
+        const float faded = cells[x] * f;
+        const bool keep = faded >= negligible;
+        cells[x] = keep ? faded : 0.0f;
+        if (keep)
+        {
+            first = first < 0 ? x : first;
+            last = x;
+        }
+    }
 }
 
 // The tone table entry of each energy: NaN and non-positive energies read entry 0, the
@@ -260,8 +292,39 @@ void ShadeRow (const ToneTables& tables, const ToneRow& row)
         ShadePixels<second> (d, tables, row, row.count - lanes);
 }
 
-void ToneMapRow (const ToneTables& tables, const ToneRow& row)
+// Where any of a row's four energies reaches the threshold, first and last; -1 for none.
+void LitExtent (const ToneRow& row, int& first, int& last)
 {
+    const hn::ScalableTag<float> d;
+    const int lanes = (int) hn::Lanes (d);
+    const auto t = hn::Set (d, row.transparent);
+    first = last = -1;
+    int x = 0;
+    for (; x + lanes <= row.count; x += lanes)
+    {
+        const auto dark = hn::And (hn::And (hn::Lt (hn::LoadU (d, row.e1 + x), t), hn::Lt (hn::LoadU (d, row.h1 + x), t)),
+                                   hn::And (hn::Lt (hn::LoadU (d, row.e2 + x), t), hn::Lt (hn::LoadU (d, row.h2 + x), t)));
+        Extend (d, hn::Not (dark), x, first, last);
+    }
+    const float s = row.transparent;
+    for (; x < row.count; ++x)
+        if (! (row.e1[x] < s && row.h1[x] < s && row.e2[x] < s && row.h2[x] < s))
+        {
+            first = first < 0 ? x : first;
+            last = x;
+        }
+}
+
+void ToneMapRow (const ToneTables& tables, const ToneRow& whole)
+{
+    // The image is clear before a render, so only the stretch of the row between its first
+    // and last lit pixel needs shading.
+    int first = -1, last = -1;
+    LitExtent (whole, first, last);
+    if (first < 0)
+        return;
+    const ToneRow row { whole.e1 + first, whole.h1 + first, whole.e2 + first, whole.h2 + first, last - first + 1,
+                        whole.second, whole.transparent, whole.out + first };
     if (row.second)
         ShadeRow<true> (tables, row);
     else
@@ -291,9 +354,9 @@ void blurColumns (const float* const* rowAt, float* destination, double* sums, i
     HWY_DYNAMIC_DISPATCH (BlurColumns) (rowAt, destination, sums, width, height, top, bottom, left, right);
 }
 
-int fadeCells (float* cells, int count, float f, float negligible) noexcept
+void fadeCells (float* cells, int count, float f, float negligible, int& first, int& last) noexcept
 {
-    return HWY_DYNAMIC_DISPATCH (FadeCells) (cells, count, f, negligible);
+    HWY_DYNAMIC_DISPATCH (FadeCells) (cells, count, f, negligible, first, last);
 }
 
 void toneMapRow (const ToneTables& tables, const ToneRow& row) noexcept

@@ -21,9 +21,9 @@ void blurRows (const float* source, float* rows, double* scratch, int width, int
 void blurColumns (const float* const* rowAt, float* destination, double* sums, int width, int height, int top,
                   int bottom, int left, int right) noexcept;
 
-// Multiplies count cells by f, zeroing those that fall below negligible; returns how many
-// were kept.
-int fadeCells (float* cells, int count, float f, float negligible) noexcept;
+// Multiplies count cells by f, zeroing those that fall below negligible; first and last
+// are the first and last cell kept, -1 when none is.
+void fadeCells (float* cells, int count, float f, float negligible, int& first, int& last) noexcept;
 
 // The tone tables and what one row of the tone map reads and writes.
 struct ToneTables
@@ -42,11 +42,12 @@ struct ToneRow
     const float* h1;
     const float* e2;
     const float* h2;
-    int count;
+    int count;            // pixels in the row; only those between its first and last lit one are shaded
     bool second;          // the red field is drawn
     float transparent;    // a pixel with all four energies below this stays clear
     juce::uint32* out;    // the image row, 0xAARRGGBB in native byte order
 };
 
+// Shades the lit stretch of a row; the rest of it must be clear already.
 void toneMapRow (const ToneTables& tables, const ToneRow& row) noexcept;
 } // namespace ui::phosphor

@@ -158,8 +158,6 @@ void PhosphorScreen::toneMap (bool first, bool second, CellRect area) noexcept
     const auto& lut = ToneLut::get();
     const phosphor::ToneTables tables { lut.core.data(), lut.glow.data(), lut.white.data(), ToneLut::kSize,
                                         ToneLut::kMaxEnergy };
-    constexpr float threshold = kTransparentEnergy;
-
     juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readWrite);
 
     for (int y = area.top; y <= area.bottom; ++y)
@@ -170,23 +168,10 @@ void PhosphorScreen::toneMap (bool first, bool second, CellRect area) noexcept
         const float* h1 = first ? blurredPrimary.data() + base : zeroRow.data();
         const float* e2 = second ? secondary.data() + base : zeroRow.data();
         const float* h2 = second ? blurredSecondary.data() + base : zeroRow.data();
-        const auto dark = [&] (int x) {
-            return e1[x] < threshold && h1[x] < threshold && e2[x] < threshold && h2[x] < threshold;
-        };
-
-        // The image is clear before a render, so only the stretch of the row between its
-        // first and last lit pixel needs shading.
-        int left = area.left, right = area.right;
-        while (left <= right && dark (left))
-            ++left;
-        while (right > left && dark (right))
-            --right;
-        if (left > right)
-            continue;
-
         // A PixelARGB in memory is its 0xAARRGGBB in native byte order.
-        auto* line = reinterpret_cast<juce::uint32*> (pixels.getLinePointer (y)) + left;
-        phosphor::toneMapRow (tables, { e1 + left, h1 + left, e2 + left, h2 + left, right - left + 1, second, threshold, line });
+        auto* line = reinterpret_cast<juce::uint32*> (pixels.getLinePointer (y)) + area.left;
+        phosphor::toneMapRow (tables, { e1 + area.left, h1 + area.left, e2 + area.left, h2 + area.left,
+                                        area.right - area.left + 1, second, kTransparentEnergy, line });
     }
 }
 } // namespace ui
