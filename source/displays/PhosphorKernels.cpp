@@ -1,7 +1,8 @@
 // Compiled once per instruction set by Highway, which picks the widest one the CPU has at
-// run time. The loops are plain C++ written so that the compiler vectorises them for each
-// instruction set; with contraction off and IEEE square roots they give the same bytes on
-// every one.
+// run time. The blur's loops are plain C++ that the compiler vectorises for each set; the
+// tone map, fade and lit-stretch searches are written in Highway's vector operations. With
+// contraction off, IEEE square roots and every comparison spelled as the scalar code
+// makes it, all sets give the same bytes.
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "displays/PhosphorKernels.cpp"
 #include <hwy/foreach_target.h>
@@ -22,7 +23,7 @@ namespace HWY_NAMESPACE
 {
 namespace hn = hwy::HWY_NAMESPACE;
 
-constexpr int kRadius = 3;
+constexpr int kRadius = kBlurRadius;
 constexpr double kNorm = 1.0 / (2 * kRadius + 1);
 
 // What each output column adds to the running sum of its row: the cell entering the
@@ -198,7 +199,7 @@ HWY_INLINE V AtMostOne (D d, V v)
     return hn::IfThenElse (hn::Gt (v, one), one, v);
 }
 
-template <class D, class V>
+template <class V>
 HWY_INLINE V Larger (V a, V b)
 {
     return hn::IfThenElse (hn::Lt (a, b), b, a); // std::max (a, b)
@@ -250,13 +251,13 @@ HWY_INLINE void ShadePixels (D d, const ToneTables& tables, const ToneRow& row, 
     red = AtMostOne (d, red);
     green = AtMostOne (d, green);
     blue = AtMostOne (d, blue);
-    const auto colour = Larger<D> (Larger<D> (red, green), blue);
+    const auto colour = Larger (Larger (red, green), blue);
     alpha = AtMostOne (d, hn::IfThenElse (hn::Gt (alpha, colour), alpha, colour));
     const auto pixel = hn::Or (hn::Or (hn::ShiftLeft<24> (Byte (d, alpha)), hn::ShiftLeft<16> (Byte (d, red))),
                                hn::Or (hn::ShiftLeft<8> (Byte (d, green)), Byte (d, blue)));
 
     // Pixels whose four energies are all below the threshold stay clear.
-    const auto brightest = Larger<D> (Larger<D> (e1, h1), Larger<D> (e2, h2));
+    const auto brightest = Larger (Larger (e1, h1), Larger (e2, h2));
     const auto dark = hn::RebindMask (du, hn::Lt (brightest, hn::Set (d, row.transparent)));
     hn::StoreU (hn::IfThenZeroElse (dark, pixel), du, row.out + x);
 }

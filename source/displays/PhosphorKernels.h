@@ -8,6 +8,8 @@ namespace ui::phosphor
 // time for the widest one the CPU has. Each keeps the plain loop's operations in their
 // order, with no fused multiply-adds, so every instruction set gives the same bytes.
 
+constexpr int kBlurRadius = 3; // 7 taps per pass
+
 // The horizontal 7-tap box pass (edges replicated) over rows top..bottom of a field
 // `width` cells wide, output columns left..right written into rows; scratch holds
 // kBlurRowsScratch rows of doubles.

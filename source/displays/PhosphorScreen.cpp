@@ -11,6 +11,7 @@ namespace ui
 namespace
 {
 constexpr size_t kCells = (size_t) PhosphorScreen::kWidth * (size_t) PhosphorScreen::kHeight;
+static_assert (PhosphorScreen::kBlurRadius == phosphor::kBlurRadius, "the screen's halo is the kernels' blur");
 } // namespace
 
 PhosphorScreen::ToneLut::ToneLut()
