@@ -331,6 +331,36 @@ void ToneMapRow (const ToneTables& tables, const ToneRow& whole)
     else
         ShadeRow<false> (tables, row);
 }
+// The rounded mean of each 2 x 2 block of pixels, channel by channel, for count output
+// pixels: upper and lower are the block's two rows of the full image.
+void HalveRow (const uint8_t* upper, const uint8_t* lower, uint8_t* out, int count)
+{
+    const auto mean = [] (int a, int b, int c, int e) { return (uint8_t) ((a + b + c + e + 2) >> 2); };
+    int x = 0;
+#if HWY_TARGET != HWY_SCALAR
+    // Byte sums in 16-bit lanes; a 64-bit lane then holds one pixel's four channel sums, and
+    // the even and odd ones are the left and right pixels of each block.
+    const hn::ScalableTag<int16_t> d16;
+    const hn::Rebind<uint8_t, decltype (d16)> d8;
+    const hn::Repartition<int64_t, decltype (d16)> d64;
+    const int lanes = (int) hn::Lanes (d16); // bytes per load, lanes / 4 pixels per store
+    const auto sumOf = [&] (int offset) {
+        return hn::BitCast (d64, hn::Add (hn::PromoteTo (d16, hn::LoadU (d8, upper + offset)),
+                                          hn::PromoteTo (d16, hn::LoadU (d8, lower + offset))));
+    };
+    for (; x + lanes / 4 <= count; x += lanes / 4)
+    {
+        const auto first = sumOf (8 * x);
+        const auto second = sumOf (8 * x + lanes);
+        const auto sums = hn::Add (hn::BitCast (d16, hn::ConcatEven (d64, second, first)),
+                                   hn::BitCast (d16, hn::ConcatOdd (d64, second, first)));
+        hn::StoreU (hn::DemoteTo (d8, hn::ShiftRight<2> (hn::Add (sums, hn::Set (d16, (int16_t) 2)))), d8, out + 4 * x);
+    }
+#endif
+    for (; x < count; ++x)
+        for (int c = 0; c < 4; ++c)
+            out[4 * x + c] = mean (upper[8 * x + c], upper[8 * x + 4 + c], lower[8 * x + c], lower[8 * x + 4 + c]);
+}
 } // namespace HWY_NAMESPACE
 } // namespace ui::phosphor
 HWY_AFTER_NAMESPACE();
@@ -342,6 +372,7 @@ HWY_EXPORT (BlurRows);
 HWY_EXPORT (BlurColumns);
 HWY_EXPORT (FadeCells);
 HWY_EXPORT (ToneMapRow);
+HWY_EXPORT (HalveRow);
 
 void blurRows (const float* source, float* rows, double* scratch, int width, int top, int bottom, int left,
                int right) noexcept
@@ -363,6 +394,10 @@ void fadeCells (float* cells, int count, float f, float negligible, int& first, 
 void toneMapRow (const ToneTables& tables, const ToneRow& row) noexcept
 {
     HWY_DYNAMIC_DISPATCH (ToneMapRow) (tables, row);
+}
+void halveRow (const uint8_t* upper, const uint8_t* lower, uint8_t* out, int count) noexcept
+{
+    HWY_DYNAMIC_DISPATCH (HalveRow) (upper, lower, out, count);
 }
 } // namespace ui::phosphor
 #endif

@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <cstdint>
+
 namespace ui::phosphor
 {
 // The phosphor screen's inner loops, compiled once per instruction set and picked at run
@@ -52,4 +54,8 @@ struct ToneRow
 
 // Shades the lit stretch of a row; the rest of it must be clear already.
 void toneMapRow (const ToneTables& tables, const ToneRow& row) noexcept;
+
+// The rounded mean of each 2 x 2 block of 4-byte pixels, the same on every byte, for count
+// output pixels: upper and lower are the block's two rows, out the half-size row.
+void halveRow (const uint8_t* upper, const uint8_t* lower, uint8_t* out, int count) noexcept;
 } // namespace ui::phosphor
