@@ -1,5 +1,7 @@
 #include "displays/PhosphorField.h"
 
+#include "displays/PhosphorKernels.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -38,10 +40,29 @@ void PhosphorField::deposit (float x, float y, float energy) noexcept
     const float fx = px - fx0;
     const float fy = py - fy0;
 
-    add (ix, iy, energy * (1.0f - fx) * (1.0f - fy));
-    add (ix + 1, iy, energy * fx * (1.0f - fy));
-    add (ix, iy + 1, energy * (1.0f - fx) * fy);
-    add (ix + 1, iy + 1, energy * fx * fy);
+    const float shares[4] { energy * (1.0f - fx) * (1.0f - fy), energy * fx * (1.0f - fy), energy * (1.0f - fx) * fy,
+                            energy * fx * fy };
+    if (ix < 0 || iy < 0 || ix + 1 >= width || iy + 1 >= height)
+    {
+        // At an edge two shares can land in the same cell, one after the other.
+        add (ix, iy, shares[0]);
+        add (ix + 1, iy, shares[1]);
+        add (ix, iy + 1, shares[2]);
+        add (ix + 1, iy + 1, shares[3]);
+        return;
+    }
+
+    // Inside, the four cells are distinct and their 2 x 2 block is what they light.
+    float* upper = cells.data() + (size_t) (iy * width + ix);
+    float* lower = upper + width;
+    float* block[4] { upper, upper + 1, lower, lower + 1 };
+    for (int k = 0; k < 4; ++k)
+    {
+        *block[k] = std::min (*block[k] + shares[k], kMaxCellEnergy);
+        peak = std::max (peak, *block[k]);
+    }
+    lit.include (ix, iy);
+    lit.include (ix + 1, iy + 1);
 }
 
 void PhosphorField::fade (float dt) noexcept
@@ -63,24 +84,12 @@ void PhosphorField::fade (float dt) noexcept
     for (int row = lit.top; row <= lit.bottom; ++row)
     {
         float* line = cells.data() + (size_t) row * (size_t) width;
-        int kept = 0; // a count rather than a maximum, so the loop vectorises
-        for (int column = lit.left; column <= lit.right; ++column)
-        {
-            const float faded = line[column] * f;
-            const bool keep = faded >= kNegligibleEnergy;
-            line[column] = keep ? faded : 0.0f;
-            kept += keep ? 1 : 0;
-        }
-        if (kept == 0)
+        int first = -1, last = -1;
+        phosphor::fadeCells (line + lit.left, lit.right - lit.left + 1, f, kNegligibleEnergy, first, last);
+        if (first < 0)
             continue;
-
-        int first = lit.left, last = lit.right;
-        while (line[first] == 0.0f)
-            ++first;
-        while (line[last] == 0.0f)
-            --last;
-        stillLit.include (first, row);
-        stillLit.include (last, row);
+        stillLit.include (lit.left + first, row);
+        stillLit.include (lit.left + last, row);
     }
     lit = stillLit;
 }

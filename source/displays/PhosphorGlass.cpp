@@ -1,5 +1,7 @@
 #include "displays/PhosphorGlass.h"
 
+#include "displays/PhosphorKernels.h"
+
 #include <cmath>
 
 namespace ui
@@ -28,21 +30,11 @@ void PhosphorGlass::halve (const juce::Image& source, juce::Image& halfImage, Ce
         return;
     const juce::Image::BitmapData in (source, juce::Image::BitmapData::readOnly);
     juce::Image::BitmapData out (halfImage, juce::Image::BitmapData::readWrite);
-    const int stride = in.pixelStride;
+    // Both images are ARGB, four bytes a pixel.
+    const int first = cells.left / 2;
     for (int y = cells.top / 2; y <= cells.bottom / 2; ++y)
-    {
-        const auto* upper = in.getLinePointer (2 * y);
-        const auto* lower = in.getLinePointer (2 * y + 1);
-        auto* line = out.getLinePointer (y);
-        for (int x = cells.left / 2; x <= cells.right / 2; ++x)
-        {
-            const auto* a = upper + 2 * x * stride;
-            const auto* b = lower + 2 * x * stride;
-            auto* o = line + x * out.pixelStride;
-            for (int c = 0; c < 4; ++c) // the same on every channel, whatever their order
-                o[c] = (juce::uint8) ((a[c] + a[c + stride] + b[c] + b[c + stride] + 2) >> 2);
-        }
-    }
+        phosphor::halveRow (in.getLinePointer (2 * y) + 8 * first, in.getLinePointer (2 * y + 1) + 8 * first,
+                            out.getLinePointer (y) + 4 * first, cells.right / 2 - first + 1);
 }
 
 const juce::Image& PhosphorGlass::halfSize (const PhosphorScreen& screen)

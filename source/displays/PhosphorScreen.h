@@ -75,9 +75,6 @@ private:
     void blurTwice (const PhosphorField& field, std::vector<float>& blurred, CellRect& blurredCells) noexcept;
     void clearPixels (CellRect area) noexcept;
     void toneMap (bool first, bool second, CellRect area) noexcept;
-    static void toneIndices (const float* energies, int* indices, int count) noexcept;
-    // Shades the first count pixels of a row from shadeInputs into shadedRow.
-    void shadeRow (int count, bool second) noexcept;
 
     bool dual;
     juce::Image image;
@@ -87,12 +84,9 @@ private:
     // Running sums in double, so a hot cell leaves no rounding residue behind it.
     std::vector<double> columnSums;
     std::vector<float> zeroRow;
-    // Tone table indices of one row of each of the four energies.
-    std::vector<int> toneRows;
-    // One row's tone table entries (core, white, glow, red core, red glow) and its shaded
-    // pixels as 0xAARRGGBB.
-    std::vector<float> shadeInputs;
-    std::vector<juce::uint32> shadedRow;
+    std::vector<double> rowScratch; // the horizontal pass's steps and sums
+    // Each row of the horizontal pass as the vertical pass reads it (zeroRow where empty).
+    std::array<const float*, kHeight> rowAt {};
     // Where each blurred buffer and the image can be non-zero.
     CellRect blurredPrimaryCells, blurredSecondaryCells, drawnPixels;
     bool content = false;

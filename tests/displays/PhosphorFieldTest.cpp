@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 #include <numeric>
+#include <random>
+#include <vector>
 
 #include "displays/PhosphorField.h"
 
@@ -72,6 +74,53 @@ TEST (PhosphorField, EdgeDepositsKeepAllTheirEnergyInsideTheGlass)
     EXPECT_FLOAT_EQ (field.at (319, 84), 0.5f);
     EXPECT_FLOAT_EQ (field.at (319, 85), 0.5f);
     EXPECT_EQ (litCells (field), 2);
+}
+
+// Deposits inside the glass take a shorter way than those at its edges; every cell, the
+// peak and the lit rectangle must come out as the four clamped additions in order give.
+TEST (PhosphorField, DepositsAnywhereMatchTheFourClampedAdditions)
+{
+    ui::PhosphorField field (kW, kH);
+    std::vector<float> plain ((size_t) (kW * kH), 0.0f);
+    float plainPeak = 0.0f;
+    const auto add = [&] (int column, int row, float energy) {
+        auto& cell = plain[(size_t) (std::clamp (row, 0, kH - 1) * kW + std::clamp (column, 0, kW - 1))];
+        cell = std::min (cell + energy, ui::PhosphorField::kMaxCellEnergy);
+        plainPeak = std::max (plainPeak, cell);
+    };
+
+    std::minstd_rand random (3u);
+    std::uniform_real_distribution<float> place (0.0f, 1.0f), energy (0.001f, 3.0f);
+    const float edges[] { 0.0f, 1.0f, 0.5f / kW, 1.0f - 0.5f / kW, 0.4f / kH, 1.0f - 0.4f / kH };
+    for (int i = 0; i < 4000; ++i)
+    {
+        // Every fourth point on or next to an edge of the glass.
+        const float x = i % 4 == 1 ? edges[(size_t) i % 6] : place (random);
+        const float y = i % 4 == 3 ? edges[(size_t) (i / 4) % 6] : place (random);
+        const float e = i == 2000 ? 2.0e6f : energy (random); // one beyond the cell ceiling
+        field.deposit (x, y, e);
+
+        const float px = x * (float) kW - 0.5f, py = y * (float) kH - 0.5f;
+        const int ix = (int) std::floor (px), iy = (int) std::floor (py);
+        const float fx = px - std::floor (px), fy = py - std::floor (py);
+        add (ix, iy, e * (1.0f - fx) * (1.0f - fy));
+        add (ix + 1, iy, e * fx * (1.0f - fy));
+        add (ix, iy + 1, e * (1.0f - fx) * fy);
+        add (ix + 1, iy + 1, e * fx * fy);
+    }
+
+    int differing = 0, outsideLit = 0;
+    const auto& lit = field.getLitCells();
+    for (int row = 0; row < kH; ++row)
+        for (int column = 0; column < kW; ++column)
+        {
+            const float cell = field.at (column, row);
+            differing += cell != plain[(size_t) (row * kW + column)] ? 1 : 0;
+            outsideLit += cell != 0.0f && ! (lit.containsRow (row) && column >= lit.left && column <= lit.right) ? 1 : 0;
+        }
+    EXPECT_EQ (differing, 0);
+    EXPECT_EQ (outsideLit, 0);
+    EXPECT_EQ (field.getPeak(), plainPeak);
 }
 
 TEST (PhosphorField, BadDepositsLeaveTheFieldBlack)

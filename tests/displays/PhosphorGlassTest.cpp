@@ -9,6 +9,7 @@
 
 #include "displays/PhosphorGlass.h"
 #include "support/AllocationCounter.h"
+#include "support/DispatchTargets.h"
 #include "support/Pixels.h"
 
 namespace
@@ -38,41 +39,44 @@ void sweep (ui::PhosphorField& field, float from, float to, float phase, float e
 
 TEST (PhosphorGlass, DrawsAtScaleOneExactlyWhatTheFrameworksResamplingDraws)
 {
-    ui::PhosphorScreen screen (true);
-    ui::PhosphorGlass glass;
-    const auto area = ui::phosphorGlassArea (1.0f);
-    const auto background = underTheGlass();
+    // Every instruction set the halving was built for.
+    test::forEachDispatchTarget ([] {
+        ui::PhosphorScreen screen (true);
+        ui::PhosphorGlass glass;
+        const auto area = ui::phosphorGlassArea (1.0f);
+        const auto background = underTheGlass();
 
-    // The trace moves across the left half, jumps to the right half (the blocks it left
-    // must go black), fades out completely, and comes back.
-    for (int frame = 0; frame < 40; ++frame)
-    {
-        SCOPED_TRACE (frame);
-        if (frame < 10)
-            sweep (screen.primary, 0.05f, 0.5f, 0.05f * (float) frame, frame % 3 == 0 ? 2.0f : 0.3f);
-        else if (frame < 16)
-            sweep (frame % 2 == 0 ? screen.primary : screen.secondary, 0.55f, 0.95f, 0.1f * (float) frame, 0.5f);
-        else if (frame >= 36)
-            sweep (screen.secondary, 0.3f, 0.7f, 0.0f, 1.0f);
-        screen.fade (1.0f / 30.0f);
-        screen.dirty = true;
+        // The trace moves across the left half, jumps to the right half (the blocks it left
+        // must go black), fades out completely, and comes back.
+        for (int frame = 0; frame < 40; ++frame)
+        {
+            SCOPED_TRACE (frame);
+            if (frame < 10)
+                sweep (screen.primary, 0.05f, 0.5f, 0.05f * (float) frame, frame % 3 == 0 ? 2.0f : 0.3f);
+            else if (frame < 16)
+                sweep (frame % 2 == 0 ? screen.primary : screen.secondary, 0.55f, 0.95f, 0.1f * (float) frame, 0.5f);
+            else if (frame >= 36)
+                sweep (screen.secondary, 0.3f, 0.7f, 0.0f, 1.0f);
+            screen.fade (1.0f / 30.0f);
+            screen.dirty = true;
 
-        auto viaGlass = background.createCopy();
-        {
-            juce::Graphics g (viaGlass);
-            glass.draw (g, screen, area);
+            auto viaGlass = background.createCopy();
+            {
+                juce::Graphics g (viaGlass);
+                glass.draw (g, screen, area);
+            }
+            auto viaFramework = background.createCopy();
+            if (screen.hasContent())
+            {
+                juce::Graphics g (viaFramework);
+                g.setImageResamplingQuality (juce::Graphics::mediumResamplingQuality);
+                g.drawImage (screen.getImage(), area, juce::RectanglePlacement::stretchToFit);
+            }
+            const auto d = test::compareImages (viaGlass, viaFramework);
+            ASSERT_EQ (d.pixels, 0) << "largest difference " << d.largest;
         }
-        auto viaFramework = background.createCopy();
-        if (screen.hasContent())
-        {
-            juce::Graphics g (viaFramework);
-            g.setImageResamplingQuality (juce::Graphics::mediumResamplingQuality);
-            g.drawImage (screen.getImage(), area, juce::RectanglePlacement::stretchToFit);
-        }
-        const auto d = test::compareImages (viaGlass, viaFramework);
-        ASSERT_EQ (d.pixels, 0) << "largest difference " << d.largest;
-    }
-    EXPECT_TRUE (screen.hasContent());
+        EXPECT_TRUE (screen.hasContent());
+    });
 }
 
 TEST (PhosphorGlass, AsksForTheGlassTheTraceLitAndWillLight)

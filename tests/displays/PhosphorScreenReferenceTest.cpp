@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "displays/PhosphorScreen.h"
+#include "support/DispatchTargets.h"
 #include "support/Pixels.h"
 #include "support/PlainPhosphor.h"
 
@@ -74,56 +75,61 @@ TEST (PhosphorScreenReference, RendersWhatThePlainWholeFieldComputationGives)
           } },
     };
 
-    for (const auto& scene : scenes)
-    {
-        SCOPED_TRACE (scene.name);
-        Screen screen (scene.dual);
-        int shown = 0;
-        for (int f = 0; f < scene.frames; ++f)
+    // Every instruction set the kernels were built for gives the same bytes.
+    test::forEachDispatchTarget ([&] {
+        for (const auto& scene : scenes)
         {
-            scene.deposit (screen, f);
-            screen.fade (1.0f / 60.0f);
-            screen.render();
-            const auto plain = test::plainPhosphorImage (test::visibleCells (screen.primary),
-                                                         scene.dual ? test::visibleCells (screen.secondary) : std::vector<float> {});
-            const auto d = test::compareImages (screen.getImage(), plain);
-            ASSERT_EQ (d.pixels, 0) << "frame " << f << ", largest difference " << d.largest;
-            shown += screen.hasContent() ? 1 : 0;
+            SCOPED_TRACE (scene.name);
+            Screen screen (scene.dual);
+            int shown = 0;
+            for (int f = 0; f < scene.frames; ++f)
+            {
+                scene.deposit (screen, f);
+                screen.fade (1.0f / 60.0f);
+                screen.render();
+                const auto plain = test::plainPhosphorImage (test::visibleCells (screen.primary),
+                                                             scene.dual ? test::visibleCells (screen.secondary) : std::vector<float> {});
+                const auto d = test::compareImages (screen.getImage(), plain);
+                ASSERT_EQ (d.pixels, 0) << "frame " << f << ", largest difference " << d.largest;
+                shown += screen.hasContent() ? 1 : 0;
+            }
+            EXPECT_GT (shown, 0);
         }
-        EXPECT_GT (shown, 0);
-    }
+    });
 }
 
 // Fading zeroes cells too faint for any pixel to show, so the lit area can shrink; the
 // picture must not change through a long fade.
 TEST (PhosphorScreenReference, FadingDropsOnlyEnergyNoPixelShows)
 {
-    Screen screen (false);
-    std::minstd_rand random (7u);
-    std::uniform_real_distribution<float> place (0.0f, 1.0f);
-    for (int i = 0; i < 3000; ++i) // bilinear shares down to tiny fractions of the energy
-        screen.primary.deposit (place (random), place (random), i % 2 == 0 ? 0.05f : 1.0e-5f);
-    screen.primary.deposit (0.5f, 0.5f, 5.0e5f); // keeps the field visible through many half-lives
+    test::forEachDispatchTarget ([] {
+        Screen screen (false);
+        std::minstd_rand random (7u);
+        std::uniform_real_distribution<float> place (0.0f, 1.0f);
+        for (int i = 0; i < 3000; ++i) // bilinear shares down to tiny fractions of the energy
+            screen.primary.deposit (place (random), place (random), i % 2 == 0 ? 0.05f : 1.0e-5f);
+        screen.primary.deposit (0.5f, 0.5f, 5.0e5f); // keeps the field visible through many half-lives
 
-    std::vector<float> plain (screen.primary.data(), screen.primary.data() + Screen::kWidth * Screen::kHeight);
-    constexpr float dt = 0.03f;
-    const float f = std::exp2 (-dt / ui::PhosphorField::kHalfLifeSeconds);
-    int steps = 0, mostDropped = 0;
-    while (screen.primary.isVisible())
-    {
-        screen.fade (dt);
-        for (auto& cell : plain)
-            cell *= f;
-        screen.render();
-        const auto d = test::compareImages (screen.getImage(), test::plainPhosphorImage (screen.primary.isVisible() ? plain : std::vector<float> {}, {}));
-        ASSERT_EQ (d.pixels, 0) << "after " << steps << " fades, largest difference " << d.largest;
-        ++steps;
+        std::vector<float> plain (screen.primary.data(), screen.primary.data() + Screen::kWidth * Screen::kHeight);
+        constexpr float dt = 0.03f;
+        const float f = std::exp2 (-dt / ui::PhosphorField::kHalfLifeSeconds);
+        int steps = 0, mostDropped = 0;
+        while (screen.primary.isVisible())
+        {
+            screen.fade (dt);
+            for (auto& cell : plain)
+                cell *= f;
+            screen.render();
+            const auto d = test::compareImages (screen.getImage(), test::plainPhosphorImage (screen.primary.isVisible() ? plain : std::vector<float> {}, {}));
+            ASSERT_EQ (d.pixels, 0) << "after " << steps << " fades, largest difference " << d.largest;
+            ++steps;
 
-        int dropped = 0;
-        for (size_t k = 0; k < plain.size(); ++k)
-            dropped += plain[k] > 0.0f && screen.primary.data()[k] == 0.0f ? 1 : 0;
-        if (screen.primary.isVisible())
-            mostDropped = std::max (mostDropped, dropped);
-    }
-    EXPECT_GT (mostDropped, 1000); // the fixture does reach cells that are dropped
+            int dropped = 0;
+            for (size_t k = 0; k < plain.size(); ++k)
+                dropped += plain[k] > 0.0f && screen.primary.data()[k] == 0.0f ? 1 : 0;
+            if (screen.primary.isVisible())
+                mostDropped = std::max (mostDropped, dropped);
+        }
+        EXPECT_GT (mostDropped, 1000); // the fixture does reach cells that are dropped
+    });
 }

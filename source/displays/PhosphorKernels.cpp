@@ -1,0 +1,403 @@
+// Compiled once per instruction set by Highway, which picks the widest one the CPU has at
+// run time. The blur's loops are plain C++ that the compiler vectorises for each set; the
+// tone map, fade and lit-stretch searches are written in Highway's vector operations. With
+// contraction off, IEEE square roots and every comparison spelled as the scalar code
+// makes it, all sets give the same bytes.
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "displays/PhosphorKernels.cpp"
+#include <hwy/foreach_target.h>
+
+#include <hwy/highway.h>
+
+#include "displays/PhosphorKernels.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+HWY_BEFORE_NAMESPACE();
+namespace ui::phosphor
+{
+namespace HWY_NAMESPACE
+{
+namespace hn = hwy::HWY_NAMESPACE;
+
+constexpr int kRadius = kBlurRadius;
+constexpr double kNorm = 1.0 / (2 * kRadius + 1);
+
+// What each output column adds to the running sum of its row: the cell entering the
+// window less the one leaving it, edges replicated. Apart from the edges the cells are
+// contiguous, which vectorises.
+void WindowSteps (const float* in, double* steps, int width, int left, int right)
+{
+    const int first = std::max (left, kRadius);
+    const int last = std::min (right, width - kRadius - 2);
+    const auto step = [&] (int j) {
+        steps[j] = (double) in[std::min (j + kRadius + 1, width - 1)] - (double) in[std::max (j - kRadius, 0)];
+    };
+    for (int j = left; j <= right && j < first; ++j)
+        step (j);
+    for (int j = first; j <= last; ++j)
+        steps[j] = (double) in[j + kRadius + 1] - (double) in[j - kRadius];
+    for (int j = std::max (first, last + 1); j <= right; ++j)
+        step (j);
+}
+
+// The horizontal pass, row by row: a running sum over the window. A running sum over
+// zeros stays exactly zero, so starting it at the first output column gives the sums a
+// start at the left edge would. The sum's additions are a chain that must keep its order;
+// everything around them (the steps, the scaling to the output) runs in vectors, and four
+// rows' chains side by side keep each other's latency hidden.
+void BlurRows (const float* source, float* rows, double* scratch, int width, int top, int bottom, int left, int right)
+{
+    constexpr int kLanes = 4;
+    double* steps[kLanes];
+    double* sums[kLanes];
+    for (int q = 0; q < kLanes; ++q)
+    {
+        steps[q] = scratch + 2 * q * width;
+        sums[q] = steps[q] + width;
+    }
+
+    for (int row = top; row <= bottom; row += kLanes)
+    {
+        const int lanes = std::min (kLanes, bottom - row + 1);
+        double sum[kLanes] {};
+        for (int q = 0; q < lanes; ++q)
+        {
+            const float* in = source + (row + q) * width;
+            for (int t = -kRadius; t <= kRadius; ++t)
+                sum[q] += in[std::clamp (left + t, 0, width - 1)];
+            WindowSteps (in, steps[q], width, left, right);
+        }
+        if (lanes == kLanes)
+        {
+            for (int j = left; j <= right; ++j)
+                for (int q = 0; q < kLanes; ++q)
+                {
+                    sums[q][j] = sum[q];
+                    sum[q] += steps[q][j];
+                }
+        }
+        else
+        {
+            for (int q = 0; q < lanes; ++q)
+                for (int j = left; j <= right; ++j)
+                {
+                    sums[q][j] = sum[q];
+                    sum[q] += steps[q][j];
+                }
+        }
+        for (int q = 0; q < lanes; ++q)
+        {
+            float* o = rows + (row + q) * width;
+            const double* s = sums[q];
+            for (int j = left; j <= right; ++j)
+                o[j] = (float) (s[j] * kNorm);
+        }
+    }
+}
+
+void BlurColumns (const float* const* rowAt, float* destination, double* sums, int width, int height, int top,
+                  int bottom, int left, int right)
+{
+    std::fill (sums + left, sums + right + 1, 0.0);
+    for (int t = -kRadius; t <= kRadius; ++t)
+    {
+        const float* line = rowAt[std::clamp (top + t, 0, height - 1)];
+        for (int j = left; j <= right; ++j)
+            sums[j] += line[j];
+    }
+    for (int i = top; i <= bottom; ++i)
+    {
+        float* o = destination + i * width;
+        const float* entering = rowAt[std::min (i + kRadius + 1, height - 1)];
+        const float* leaving = rowAt[std::max (i - kRadius, 0)];
+        for (int j = left; j <= right; ++j)
+        {
+            o[j] = (float) (sums[j] * kNorm);
+            sums[j] += (double) entering[j] - (double) leaving[j];
+        }
+    }
+}
+
+// Where a vector's mask first and last holds, from x on; unchanged when it holds nowhere.
+template <class D, class M>
+HWY_INLINE void Extend (D d, M mask, int x, int& first, int& last)
+{
+    if (hn::AllFalse (d, mask))
+        return;
+    if (first < 0)
+        first = x + (int) hn::FindFirstTrue (d, mask);
+    uint8_t bits[8] = {};
+    hn::StoreMaskBits (d, mask, bits);
+    uint64_t word = 0;
+    std::memcpy (&word, bits, sizeof (word));
+    last = x + 63 - __builtin_clzll (word);
+}
+
+void FadeCells (float* cells, int count, float f, float negligible, int& first, int& last)
+{
+    const hn::ScalableTag<float> d;
+    const int lanes = (int) hn::Lanes (d);
+    const auto factor = hn::Set (d, f);
+    const auto floor = hn::Set (d, negligible);
+    first = last = -1;
+    int x = 0;
+    for (; x + lanes <= count; x += lanes)
+    {
+        const auto faded = hn::Mul (hn::LoadU (d, cells + x), factor);
+        const auto keep = hn::Ge (faded, floor);
+        hn::StoreU (hn::IfThenElseZero (keep, faded), d, cells + x);
+        Extend (d, keep, x, first, last);
+    }
+    for (; x < count; ++x)
+    {
+        const float faded = cells[x] * f;
+        const bool keep = faded >= negligible;
+        cells[x] = keep ? faded : 0.0f;
+        if (keep)
+        {
+            first = first < 0 ? x : first;
+            last = x;
+        }
+    }
+}
+
+// The tone table entry of each energy: NaN and non-positive energies read entry 0, the
+// rest the entry at the square root of the energy over the table's range. std::max and
+// std::min spelled out as their comparisons, so NaN goes where they send it.
+template <class D, class V>
+HWY_INLINE hn::Vec<hn::RebindToSigned<D>> ToneIndex (D d, const ToneTables& tables, V energy)
+{
+    const hn::RebindToSigned<D> di;
+    const auto zero = hn::Zero (d);
+    const auto top = hn::Set (d, tables.maxEnergy);
+    const auto positive = hn::IfThenElse (hn::Lt (zero, energy), energy, zero);
+    const auto clamped = hn::IfThenElse (hn::Lt (top, positive), top, positive);
+    const auto scaled = hn::Add (hn::Mul (hn::Sqrt (hn::Div (clamped, top)), hn::Set (d, (float) (tables.size - 1))),
+                                 hn::Set (d, 0.5f));
+    return hn::Min (hn::ConvertTo (di, scaled), hn::Set (di, tables.size - 1));
+}
+
+// Table entries for a vector of indices. Away from the trace's core most indices are 0
+// (the halo has no core, a field often nothing at all there), and then one entry serves.
+template <class D, class VI>
+HWY_INLINE hn::Vec<D> Lookup (D d, const float* table, VI index)
+{
+    const hn::RebindToSigned<D> di;
+    if (hn::AllTrue (di, hn::Eq (index, hn::Zero (di))))
+        return hn::Set (d, table[0]);
+    return hn::GatherIndex (d, table, index);
+}
+
+template <class D, class V>
+HWY_INLINE V AtMostOne (D d, V v)
+{
+    const auto one = hn::Set (d, 1.0f);
+    return hn::IfThenElse (hn::Gt (v, one), one, v);
+}
+
+template <class V>
+HWY_INLINE V Larger (V a, V b)
+{
+    return hn::IfThenElse (hn::Lt (a, b), b, a); // std::max (a, b)
+}
+
+template <class D, class V>
+HWY_INLINE hn::Vec<hn::RebindToUnsigned<D>> Byte (D d, V v)
+{
+    const hn::RebindToSigned<D> di;
+    const hn::RebindToUnsigned<D> du;
+    return hn::BitCast (du, hn::ConvertTo (di, hn::Add (hn::Mul (hn::Set (d, 255.0f), v), hn::Set (d, 0.5f))));
+}
+
+// Shades the pixels from x on, one vector of them: the core amber turning white where the
+// core is hot, the amber halo around it, the red trace of the second field over both.
+template <bool second, class D>
+HWY_INLINE void ShadePixels (D d, const ToneTables& tables, const ToneRow& row, int x)
+{
+    const hn::RebindToUnsigned<D> du;
+    const auto one = hn::Set (d, 1.0f);
+    const auto e1 = hn::LoadU (d, row.e1 + x);
+    const auto h1 = hn::LoadU (d, row.h1 + x);
+    const auto e2 = hn::LoadU (d, row.e2 + x);
+    const auto h2 = hn::LoadU (d, row.h2 + x);
+
+    const auto i1 = ToneIndex (d, tables, e1);
+    const auto c = Lookup (d, tables.core, i1);
+    const auto w = Lookup (d, tables.white, i1);
+    const auto gl = Lookup (d, tables.glow, ToneIndex (d, tables, h1));
+
+    const auto halo = hn::Mul (gl, hn::Sub (one, c));
+    auto red = hn::Add (c, halo);
+    auto green = hn::Add (hn::Mul (c, hn::Add (hn::Set (d, 196.0f / 255.0f), hn::Mul (hn::Set (d, 0.19137251f), w))),
+                          hn::Mul (halo, hn::Set (d, 154.0f / 255.0f)));
+    auto blue = hn::Add (hn::Mul (c, hn::Add (hn::Set (d, 107.0f / 255.0f), hn::Mul (hn::Set (d, 0.44039217f), w))),
+                         hn::Mul (halo, hn::Set (d, 46.0f / 255.0f)));
+    auto alpha = hn::Sub (one, hn::Mul (hn::Sub (one, c), hn::Sub (one, gl)));
+    if constexpr (second)
+    {
+        const auto c2 = Lookup (d, tables.core, ToneIndex (d, tables, e2));
+        const auto g2 = Lookup (d, tables.glow, ToneIndex (d, tables, h2));
+        const auto halo2 = hn::Mul (g2, hn::Sub (one, c2));
+        red = hn::Add (red, hn::Add (c2, hn::Mul (hn::Set (d, 0.95f), halo2)));
+        green = hn::Add (green, hn::Add (hn::Mul (hn::Set (d, 0.3f), c2), hn::Mul (hn::Set (d, 0.14f), halo2)));
+        blue = hn::Add (blue, hn::Add (hn::Mul (hn::Set (d, 0.2f), c2), hn::Mul (hn::Set (d, 0.08f), halo2)));
+        alpha = hn::Sub (one, hn::Mul (hn::Mul (hn::Sub (one, alpha), hn::Sub (one, c2)), hn::Sub (one, g2)));
+    }
+    // Limited to 1, and never less alpha than colour, so the pixel stays valid premultiplied.
+    red = AtMostOne (d, red);
+    green = AtMostOne (d, green);
+    blue = AtMostOne (d, blue);
+    const auto colour = Larger (Larger (red, green), blue);
+    alpha = AtMostOne (d, hn::IfThenElse (hn::Gt (alpha, colour), alpha, colour));
+    const auto pixel = hn::Or (hn::Or (hn::ShiftLeft<24> (Byte (d, alpha)), hn::ShiftLeft<16> (Byte (d, red))),
+                               hn::Or (hn::ShiftLeft<8> (Byte (d, green)), Byte (d, blue)));
+
+    // Pixels whose four energies are all below the threshold stay clear.
+    const auto brightest = Larger (Larger (e1, h1), Larger (e2, h2));
+    const auto dark = hn::RebindMask (du, hn::Lt (brightest, hn::Set (d, row.transparent)));
+    hn::StoreU (hn::IfThenZeroElse (dark, pixel), du, row.out + x);
+}
+
+template <bool second>
+void ShadeRow (const ToneTables& tables, const ToneRow& row)
+{
+    const hn::ScalableTag<float> d;
+    const int lanes = (int) hn::Lanes (d);
+    if (row.count < lanes)
+    {
+        // A short row goes through one vector padded with dark pixels.
+        HWY_ALIGN float energies[4][hn::MaxLanes (d)] = {};
+        HWY_ALIGN juce::uint32 pixels[hn::MaxLanes (d)] = {};
+        const float* rows[4] { row.e1, row.h1, row.e2, row.h2 };
+        for (int k = 0; k < 4; ++k)
+            std::copy (rows[k], rows[k] + row.count, energies[k]);
+        ToneRow padded = row;
+        padded.e1 = energies[0];
+        padded.h1 = energies[1];
+        padded.e2 = energies[2];
+        padded.h2 = energies[3];
+        padded.out = pixels;
+        ShadePixels<second> (d, tables, padded, 0);
+        std::copy (pixels, pixels + row.count, row.out);
+        return;
+    }
+    int x = 0;
+    for (; x + lanes <= row.count; x += lanes)
+        ShadePixels<second> (d, tables, row, x);
+    // The last vector ends at the row's end and shades a few pixels again, to the same bytes.
+    if (x < row.count)
+        ShadePixels<second> (d, tables, row, row.count - lanes);
+}
+
+// Where any of a row's four energies reaches the threshold, first and last; -1 for none.
+void LitExtent (const ToneRow& row, int& first, int& last)
+{
+    const hn::ScalableTag<float> d;
+    const int lanes = (int) hn::Lanes (d);
+    const auto t = hn::Set (d, row.transparent);
+    first = last = -1;
+    int x = 0;
+    for (; x + lanes <= row.count; x += lanes)
+    {
+        const auto dark = hn::And (hn::And (hn::Lt (hn::LoadU (d, row.e1 + x), t), hn::Lt (hn::LoadU (d, row.h1 + x), t)),
+                                   hn::And (hn::Lt (hn::LoadU (d, row.e2 + x), t), hn::Lt (hn::LoadU (d, row.h2 + x), t)));
+        Extend (d, hn::Not (dark), x, first, last);
+    }
+    const float s = row.transparent;
+    for (; x < row.count; ++x)
+        if (! (row.e1[x] < s && row.h1[x] < s && row.e2[x] < s && row.h2[x] < s))
+        {
+            first = first < 0 ? x : first;
+            last = x;
+        }
+}
+
+void ToneMapRow (const ToneTables& tables, const ToneRow& whole)
+{
+    // The image is clear before a render, so only the stretch of the row between its first
+    // and last lit pixel needs shading.
+    int first = -1, last = -1;
+    LitExtent (whole, first, last);
+    if (first < 0)
+        return;
+    const ToneRow row { whole.e1 + first, whole.h1 + first, whole.e2 + first, whole.h2 + first, last - first + 1,
+                        whole.second, whole.transparent, whole.out + first };
+    if (row.second)
+        ShadeRow<true> (tables, row);
+    else
+        ShadeRow<false> (tables, row);
+}
+// The rounded mean of each 2 x 2 block of pixels, channel by channel, for count output
+// pixels: upper and lower are the block's two rows of the full image.
+void HalveRow (const uint8_t* upper, const uint8_t* lower, uint8_t* out, int count)
+{
+    const auto mean = [] (int a, int b, int c, int e) { return (uint8_t) ((a + b + c + e + 2) >> 2); };
+    int x = 0;
+#if HWY_TARGET != HWY_SCALAR
+    // Byte sums in 16-bit lanes; a 64-bit lane then holds one pixel's four channel sums, and
+    // the even and odd ones are the left and right pixels of each block.
+    const hn::ScalableTag<int16_t> d16;
+    const hn::Rebind<uint8_t, decltype (d16)> d8;
+    const hn::Repartition<int64_t, decltype (d16)> d64;
+    const int lanes = (int) hn::Lanes (d16); // bytes per load, lanes / 4 pixels per store
+    const auto sumOf = [&] (int offset) {
+        return hn::BitCast (d64, hn::Add (hn::PromoteTo (d16, hn::LoadU (d8, upper + offset)),
+                                          hn::PromoteTo (d16, hn::LoadU (d8, lower + offset))));
+    };
+    for (; x + lanes / 4 <= count; x += lanes / 4)
+    {
+        const auto first = sumOf (8 * x);
+        const auto second = sumOf (8 * x + lanes);
+        const auto sums = hn::Add (hn::BitCast (d16, hn::ConcatEven (d64, second, first)),
+                                   hn::BitCast (d16, hn::ConcatOdd (d64, second, first)));
+        hn::StoreU (hn::DemoteTo (d8, hn::ShiftRight<2> (hn::Add (sums, hn::Set (d16, (int16_t) 2)))), d8, out + 4 * x);
+    }
+#endif
+    for (; x < count; ++x)
+        for (int c = 0; c < 4; ++c)
+            out[4 * x + c] = mean (upper[8 * x + c], upper[8 * x + 4 + c], lower[8 * x + c], lower[8 * x + 4 + c]);
+}
+} // namespace HWY_NAMESPACE
+} // namespace ui::phosphor
+HWY_AFTER_NAMESPACE();
+
+#if HWY_ONCE
+namespace ui::phosphor
+{
+HWY_EXPORT (BlurRows);
+HWY_EXPORT (BlurColumns);
+HWY_EXPORT (FadeCells);
+HWY_EXPORT (ToneMapRow);
+HWY_EXPORT (HalveRow);
+
+void blurRows (const float* source, float* rows, double* scratch, int width, int top, int bottom, int left,
+               int right) noexcept
+{
+    HWY_DYNAMIC_DISPATCH (BlurRows) (source, rows, scratch, width, top, bottom, left, right);
+}
+
+void blurColumns (const float* const* rowAt, float* destination, double* sums, int width, int height, int top,
+                  int bottom, int left, int right) noexcept
+{
+    HWY_DYNAMIC_DISPATCH (BlurColumns) (rowAt, destination, sums, width, height, top, bottom, left, right);
+}
+
+void fadeCells (float* cells, int count, float f, float negligible, int& first, int& last) noexcept
+{
+    HWY_DYNAMIC_DISPATCH (FadeCells) (cells, count, f, negligible, first, last);
+}
+
+void toneMapRow (const ToneTables& tables, const ToneRow& row) noexcept
+{
+    HWY_DYNAMIC_DISPATCH (ToneMapRow) (tables, row);
+}
+void halveRow (const uint8_t* upper, const uint8_t* lower, uint8_t* out, int count) noexcept
+{
+    HWY_DYNAMIC_DISPATCH (HalveRow) (upper, lower, out, count);
+}
+} // namespace ui::phosphor
+#endif

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <cstdint>
+
+namespace ui::phosphor
+{
+// The phosphor screen's inner loops, compiled once per instruction set and picked at run
+// time for the widest one the CPU has. Each keeps the plain loop's operations in their
+// order, with no fused multiply-adds, so every instruction set gives the same bytes.
+
+constexpr int kBlurRadius = 3; // 7 taps per pass
+
+// The horizontal 7-tap box pass (edges replicated) over rows top..bottom of a field
+// `width` cells wide, output columns left..right written into rows; scratch holds
+// kBlurRowsScratch rows of doubles.
+constexpr int kBlurRowsScratch = 8;
+void blurRows (const float* source, float* rows, double* scratch, int width, int top, int bottom, int left,
+               int right) noexcept;
+
+// The vertical 7-tap box pass (edges replicated) for output rows top..bottom and columns
+// left..right: rowAt[y] is row y of the horizontal pass (a zero row where it is empty)
+// for every y of a field `height` rows high; sums is a scratch row.
+void blurColumns (const float* const* rowAt, float* destination, double* sums, int width, int height, int top,
+                  int bottom, int left, int right) noexcept;
+
+// Multiplies count cells by f, zeroing those that fall below negligible; first and last
+// are the first and last cell kept, -1 when none is.
+void fadeCells (float* cells, int count, float f, float negligible, int& first, int& last) noexcept;
+
+// The tone tables and what one row of the tone map reads and writes.
+struct ToneTables
+{
+    const float* core;
+    const float* glow;
+    const float* white;
+    int size;
+    float maxEnergy;
+};
+
+struct ToneRow
+{
+    // Raw and twice-blurred energies of both fields (rows of zeros for a field not drawn).
+    const float* e1;
+    const float* h1;
+    const float* e2;
+    const float* h2;
+    int count;            // pixels in the row; only those between its first and last lit one are shaded
+    bool second;          // the red field is drawn
+    float transparent;    // a pixel with all four energies below this stays clear
+    juce::uint32* out;    // the image row, 0xAARRGGBB in native byte order
+};
+
+// Shades the lit stretch of a row; the rest of it must be clear already.
+void toneMapRow (const ToneTables& tables, const ToneRow& row) noexcept;
+
+// The rounded mean of each 2 x 2 block of 4-byte pixels, the same on every byte, for count
+// output pixels: upper and lower are the block's two rows, out the half-size row.
+void halveRow (const uint8_t* upper, const uint8_t* lower, uint8_t* out, int count) noexcept;
+} // namespace ui::phosphor
