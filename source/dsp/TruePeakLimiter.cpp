@@ -200,9 +200,11 @@ float TruePeakLimiter::followGain (const float* peaks, const float* thresholds, 
         const float held = heldGains[n];
 
         // Attack at once, release by the one-pole; chosen without a branch, which noise
-        // would mispredict.
+        // would mispredict. Just under unity the release step rounds to nothing: there
+        // the gain is 1, or it would stay a hair down for ever.
         const float released = smoothed + (held - smoothed) * release;
-        smoothed = held < smoothed ? held : released;
+        const bool settles = held == 1.0f && released == smoothed;
+        smoothed = held < smoothed || settles ? held : released;
 
         sum += (double) smoothed - (double) ring[index];
         ring[index] = smoothed;
