@@ -42,7 +42,8 @@ void TruePeakLimiter::prepare (double baseRate, int numChannels)
     for (auto& line : inputLines)
         std::fill (std::begin (line), std::end (line), 0.0f);
     targetLine.assign ((size_t) (minWindow - 1 + kChunk), 1.0f);
-    averageRing.assign ((size_t) averageWindow, 1.0f);
+    minimumScratch.assign (targetLine.size(), 1.0f);
+    smoothedLine.assign ((size_t) (averageWindow + kChunk), 1.0f);
     wasOn = false;
     resetGain();
 }
@@ -52,11 +53,8 @@ void TruePeakLimiter::resetGain() noexcept
 {
     // Targets never exceed 1, so a history of ones holds nothing back.
     std::fill (targetLine.begin(), targetLine.end(), 1.0f);
-    std::fill (averageRing.begin(), averageRing.end(), 1.0f);
-    averageSum = (double) averageWindow;
-    smoothedGain = 1.0f;
-    averageIndex = 0;
-    resumCounter = 0;
+    std::fill (smoothedLine.begin(), smoothedLine.end(), 1.0f);
+    follower = { 1.0f, (double) averageWindow, 0, 0 };
     atUnity = true;
 }
 
@@ -158,8 +156,8 @@ bool TruePeakLimiter::restsAtUnity() noexcept
     if (! atUnity)
     {
         const auto isOne = [] (float g) { return g == 1.0f; };
-        atUnity = smoothedGain == 1.0f && averageSum == (double) averageWindow
-                  && std::all_of (averageRing.begin(), averageRing.end(), isOne)
+        atUnity = follower.smoothed == 1.0f && follower.sum == (double) averageWindow
+                  && std::all_of (smoothedLine.begin(), smoothedLine.begin() + averageWindow, isOne)
                   && std::all_of (targetLine.begin(), targetLine.begin() + (minWindow - 1), isOne);
     }
     return atUnity;
@@ -167,77 +165,26 @@ bool TruePeakLimiter::restsAtUnity() noexcept
 
 void TruePeakLimiter::stayAtUnity (int length) noexcept
 {
-    averageIndex = (averageIndex + length) % averageWindow;
+    follower.ringIndex = (follower.ringIndex + length) % averageWindow;
     // The exact resum it may pass finds the same sum: a ring of ones.
-    resumCounter = (resumCounter + length) % kResumInterval;
+    follower.resumCounter = (follower.resumCounter + length) % kResumInterval;
 }
 
 float TruePeakLimiter::followGain (const float* peaks, const float* thresholds, int length, float* gains) noexcept
 {
     atUnity = false;
-    const double window = (double) averageWindow;
     const int history = minWindow - 1;
     float* targets = targetLine.data() + history;
-    // threshold / peak above the threshold, else threshold / threshold, which is exactly 1:
-    // one division for every sample, so the loop runs as vectors without a branch.
-    for (int n = 0; n < length; ++n)
-        targets[n] = thresholds[n] / (peaks[n] > thresholds[n] ? peaks[n] : thresholds[n]);
+    peakTargets (peaks, thresholds, (size_t) length, targets);
 
     float heldGains[kChunk];
-    slidingMinimum (targetLine.data(), (size_t) length, (size_t) minWindow, heldGains);
+    slidingMinimum (targetLine.data(), (size_t) length, (size_t) minWindow, minimumScratch.data(), heldGains);
     std::copy (targets + length - history, targets + length, targetLine.data());
 
-    // The state in locals, so the two recurrences stay in registers.
-    const float release = releaseCoeff;
-    float smoothed = smoothedGain;
-    double sum = averageSum;
-    int index = averageIndex;
-    int counter = resumCounter;
-    float* ring = averageRing.data();
     double sums[kChunk];
-    for (int n = 0; n < length; ++n)
-    {
-        const float held = heldGains[n];
-
-        // Attack at once, release by the one-pole; chosen without a branch, which noise
-        // would mispredict. Just under unity the release step rounds to nothing: there
-        // the gain is 1, or it would stay a hair down for ever.
-        const float released = smoothed + (held - smoothed) * release;
-        const bool settles = held == 1.0f && released == smoothed;
-        smoothed = held < smoothed || settles ? held : released;
-
-        sum += (double) smoothed - (double) ring[index];
-        ring[index] = smoothed;
-        if (++index == averageWindow)
-            index = 0;
-
-        // The running sum drifts by rounding; an exact sum now and then pins it down.
-        if (counter == kResumInterval - 1)
-        {
-            counter = 0;
-            double exact = 0.0;
-            for (int k = 0; k < averageWindow; ++k)
-                exact += (double) ring[k];
-            sum = exact;
-        }
-        else
-        {
-            ++counter;
-        }
-        sums[n] = sum;
-    }
-    smoothedGain = smoothed;
-    averageSum = sum;
-    averageIndex = index;
-    resumCounter = counter;
-
-    float smallest = 1.0f;
-    for (int n = 0; n < length; ++n)
-    {
-        const double mean = sums[n] / window;
-        gains[n] = (float) (mean < 1.0 ? mean : 1.0);
-        smallest = std::min (smallest, gains[n]);
-    }
+    const float smallest = followGains (heldGains, (size_t) length, releaseCoeff, averageWindow, kResumInterval,
+                                        follower, smoothedLine.data(), sums, gains);
+    std::copy (smoothedLine.begin() + length, smoothedLine.begin() + length + averageWindow, smoothedLine.begin());
     return smallest;
 }
 

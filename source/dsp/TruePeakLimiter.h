@@ -74,11 +74,11 @@ private:
     // The target gains of the last minWindow - 1 samples, then the chunk's, in time order:
     // the held gain of each chunk sample is the minimum of the minWindow values ending at it.
     std::vector<float> targetLine;
-    std::vector<float> averageRing;
-    double averageSum = 2.0;
-    float smoothedGain = 1.0f;
-    int averageIndex = 0;
-    int resumCounter = 0;
+    std::vector<float> minimumScratch;
+    // The last averageWindow smoothed gains in time order (the average's ring, unrolled),
+    // then the chunk's.
+    std::vector<float> smoothedLine;
+    GainFollower follower;
     bool wasOn = false;
     // Known to hold no reduction at all: smoothed gain, average and both histories at 1.
     bool atUnity = false;
