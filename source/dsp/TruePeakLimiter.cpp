@@ -17,7 +17,7 @@ void TruePeakLimiter::prepare (double baseRate, int numChannels)
     minWindow = lookahead + 3;
     averageWindow = lookahead + 1;
     delay = lookahead + 13;
-    delayLength = lookahead + 14;
+    lineHistory = std::max (delay, kBefore);
     channels = std::clamp (numChannels, 1, 2);
     releaseCoeff = (float) (1.0 - std::exp (-1.0 / (0.1 * baseRate)));
     ceiling.setRate (baseRate);
@@ -37,10 +37,8 @@ void TruePeakLimiter::prepare (double baseRate, int numChannels)
         tapMagnitudeBound = std::max (tapMagnitudeBound, magnitude);
     }
 
-    delayLine.prepare (delayLength);
-    delayLine.restart (delay);
     for (auto& line : inputLines)
-        std::fill (std::begin (line), std::end (line), 0.0f);
+        line.assign ((size_t) (lineHistory + kChunk), 0.0f);
     targetLine.assign ((size_t) (minWindow - 1 + kChunk), 1.0f);
     minimumScratch.assign (targetLine.size(), 1.0f);
     smoothedLine.assign ((size_t) (averageWindow + kChunk), 1.0f);
@@ -96,22 +94,23 @@ float TruePeakLimiter::process (float* const* audio, int numChannels, int numSam
             }
             takeChunk (audio, channelCount, start, length);
             const bool nothingToReduce = detectPeaks (channelCount, length, peaks);
-            keepHistory (channelCount, length);
             if (nothingToReduce && restsAtUnity())
             {
                 stayAtUnity (length);
                 delayAndApply (audio, channelCount, start, length, nullptr);
-                continue;
             }
-            smallestGain = std::min (smallestGain, followGain (peaks, thresholds, length, gains));
-            delayAndApply (audio, channelCount, start, length, gains);
+            else
+            {
+                smallestGain = std::min (smallestGain, followGain (peaks, thresholds, length, gains));
+                delayAndApply (audio, channelCount, start, length, gains);
+            }
         }
         else
         {
             takeChunk (audio, channelCount, start, length);
-            keepHistory (channelCount, length);
             delayAndApply (audio, channelCount, start, length, nullptr);
         }
+        keepHistory (channelCount, length);
     }
     return smallestGain;
 }
@@ -119,22 +118,26 @@ float TruePeakLimiter::process (float* const* audio, int numChannels, int numSam
 void TruePeakLimiter::takeChunk (const float* const* audio, int numChannels, int start, int length) noexcept
 {
     for (int ch = 0; ch < numChannels; ++ch)
-        std::copy (audio[ch] + start, audio[ch] + start + length, inputLines[ch] + kBefore);
+        std::copy (audio[ch] + start, audio[ch] + start + length, inputLines[ch].data() + lineHistory);
 }
 
-// The newest kBefore samples of each line move to its front for the next chunk.
+// The newest `lineHistory` samples of each line move to its front for the next chunk.
 void TruePeakLimiter::keepHistory (int numChannels, int length) noexcept
 {
     for (int ch = 0; ch < numChannels; ++ch)
-        std::copy (inputLines[ch] + length, inputLines[ch] + length + kBefore, inputLines[ch]);
+    {
+        float* line = inputLines[ch].data();
+        std::copy (line + length, line + length + lineHistory, line);
+    }
 }
 
-// Returns true when no peak of the chunk can reach the threshold (the peaks are then 0).
+// Returns true when no peak of the chunk is over the threshold, so that every target is 1.
 bool TruePeakLimiter::detectPeaks (int numChannels, int length, float peaks[]) noexcept
 {
     float loudest = 0.0f;
     for (int ch = 0; ch < numChannels; ++ch)
-        loudest = std::max (loudest, largestMagnitude (inputLines[ch], (size_t) (kBefore + length)));
+        loudest = std::max (loudest, largestMagnitude (inputLines[ch].data() + lineHistory - kBefore,
+                                                       (size_t) (kBefore + length)));
 
     std::fill (peaks, peaks + length, 0.0f);
 
@@ -143,8 +146,8 @@ bool TruePeakLimiter::detectPeaks (int numChannels, int length, float peaks[]) n
         return true;
 
     for (int ch = 0; ch < numChannels; ++ch)
-        truePeakWindows (inputLines[ch] + kBefore, (size_t) length, taps, peaks);
-    return false;
+        truePeakWindows (inputLines[ch].data() + lineHistory, (size_t) length, taps, peaks);
+    return largestMagnitude (peaks, (size_t) length) <= peakThreshold;
 }
 
 // With every target of a chunk at 1 and nothing held from before, each step of
@@ -191,14 +194,15 @@ float TruePeakLimiter::followGain (const float* peaks, const float* thresholds, 
 void TruePeakLimiter::delayAndApply (float* const* audio, int numChannels, int start, int length,
                                      const float* gains) noexcept
 {
-    float* chunk[2] { nullptr, nullptr };
     for (int ch = 0; ch < numChannels; ++ch)
-        chunk[ch] = audio[ch] + start;
-    delayLine.process (chunk, numChannels, length);
-
-    if (gains != nullptr)
-        for (int ch = 0; ch < numChannels; ++ch)
+    {
+        const float* delayed = inputLines[ch].data() + lineHistory - delay;
+        float* out = audio[ch] + start;
+        if (gains == nullptr)
+            std::copy (delayed, delayed + length, out);
+        else
             for (int n = 0; n < length; ++n)
-                chunk[ch][n] *= gains[n];
+                out[n] = delayed[n] * gains[n];
+    }
 }
 } // namespace dsp
