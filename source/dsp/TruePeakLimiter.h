@@ -40,7 +40,7 @@ public:
     int getDelay() const noexcept { return delay; }
 
 private:
-    static constexpr int kChunk = 64;
+    static constexpr int kChunk = 128;
     static constexpr int kResumInterval = 4096;
 
     void resetGain() noexcept;
