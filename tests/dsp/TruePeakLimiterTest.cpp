@@ -237,9 +237,9 @@ TEST (TruePeakLimiter, ReleaseEndsAtExactlyUnityAfterABurst)
     }
 }
 
-// The vectorised detector, the deque minimum and the quiet-chunk and settled-gain
-// shortcuts must leave every sample exactly as the plain per-sample algorithm does, on
-// every instruction set the kernels dispatch to.
+// The vectorised detector, the held minimum, the gain follower and the quiet-chunk and
+// settled-gain shortcuts must leave every sample exactly as the plain per-sample algorithm
+// does, on every instruction set the kernels dispatch to.
 TEST (TruePeakLimiter, MatchesThePlainAlgorithmSampleForSample)
 {
     test::forEachDispatchTarget ([] {
