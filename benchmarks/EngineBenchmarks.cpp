@@ -3,31 +3,20 @@
 #include "dsp/TruePeakLimiter.h"
 #include "processor/PluginProcessor.h"
 #include "support/PlainTruePeakLimiter.h"
+#include "LoudProgramme.h"
 #include "PerSample.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cmath>
-#include <random>
+#include <algorithm>
 #include <vector>
 
 namespace
 {
+using bench::programme;
 constexpr double kRate = 48000.0;
-constexpr int kBlock = 512;
-constexpr int kSignalBlocks = 64;
-
-// Tone plus noise; `amplitude` above 1 keeps the limiter working on every block.
-std::vector<std::vector<float>> programme (float amplitude)
-{
-    std::mt19937 random (3);
-    std::uniform_real_distribution<float> noise (-1.0f, 1.0f);
-    std::vector<std::vector<float>> channels (2, std::vector<float> ((size_t) (kBlock * kSignalBlocks)));
-    for (size_t i = 0; i < channels[0].size(); ++i)
-        for (size_t ch = 0; ch < 2; ++ch)
-            channels[ch][i] = amplitude * (0.7f * (float) std::sin (0.0654 * (double) i + (double) ch) + 0.3f * noise (random));
-    return channels;
-}
+constexpr int kBlock = bench::kProgrammeBlock;
+constexpr int kSignalBlocks = bench::kProgrammeBlocks;
 
 // Each block is copied in first (about 0.1 ns per sample), since the limiter works in place.
 template <typename Limiter>

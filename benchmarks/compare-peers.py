@@ -14,7 +14,9 @@ Every figure is the fastest of three passes. lv2bench feeds its plugins silence 
 controls at their defaults (for x42-dpl that means its sample-peak mode: its true-peak
 switch defaults to off); Halcyra's scenarios process noise. So the limiter is also timed
 on its own in halcyra-benchmarks, limiting silence as the peers get it and limiting a
-loud programme all the time.
+loud programme all the time, and halcyra-peer-bench (built where liblilv-dev is
+installed) hosts x42-dpl itself on that same loud programme, with its true-peak mode on
+and its threshold and release set like Halcyra's limiter, so the two limit the same thing.
 """
 
 import argparse
@@ -49,10 +51,18 @@ KERNEL_ROWS = [
     ("BM_Limiter_On_Loud", "dsp::TruePeakLimiter limiting a loud programme all the time"),
 ]
 
+X42_DPL = "http://gareus.org/oss/lv2/dpl#stereo"
 PEERS = [
-    ("http://gareus.org/oss/lv2/dpl#stereo", "x42-dpl true-peak limiter stereo (x42-plugins)"),
+    (X42_DPL, "x42-dpl stereo under lv2bench (silence, controls at defaults: sample-peak)"),
     ("http://lsp-plug.in/plugins/lv2/limiter_stereo", "LSP limiter stereo"),
     ("http://lsp-plug.in/plugins/lv2/compressor_stereo", "LSP compressor stereo"),
+]
+# Peers timed by halcyra-peer-bench on the loud programme, with these controls set.
+LIMITING_PEERS = [
+    (X42_DPL, ["truepeak=1", "threshold=-1", "release=0.1"],
+     "x42-dpl true-peak, limiting the loud programme (halcyra-peer-bench)"),
+    (X42_DPL, ["truepeak=0", "threshold=-1", "release=0.1"],
+     "x42-dpl sample-peak, limiting the loud programme (halcyra-peer-bench)"),
 ]
 REFERENCE_PREFERENCE = ["http://lsp-plug.in/plugins/lv2/compressor_stereo"]
 
@@ -109,6 +119,17 @@ def lv2bench_ns_per_frame(uri, frames):
     return best
 
 
+def peer_bench_ns_per_frame(peer_bench, uri, controls, seconds, rate):
+    command = [peer_bench, uri, "--seconds", str(seconds), "--rate", str(rate)]
+    for assignment in controls:
+        command += ["--set", assignment]
+    report = json.loads(run(command))
+    # The programme peaks at +3.5 dB: a limiter that did its work leaves it near -1 dB.
+    if report["outputPeakDb"] > -0.5:
+        fail(f"{uri} with {' '.join(controls)} did not limit: output peak {report['outputPeakDb']} dB")
+    return report["nsPerFrame"]
+
+
 def main():
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
@@ -134,7 +155,19 @@ def main():
     else:
         print(f"(no halcyra-benchmarks in {args.build}: oversampling and limiter rows left out)", file=sys.stderr)
 
-    available = installed_plugins() if shutil.which("lv2bench") else set()
+    available = installed_plugins()
+    peer_bench = os.path.join(args.build, "benchmarks", "halcyra-peer-bench")
+    for uri, controls, label in LIMITING_PEERS:
+        if not os.access(peer_bench, os.X_OK):
+            print(f"({label}: no halcyra-peer-bench in {args.build}, which is built only where "
+                  "liblilv-dev is installed: left out)", file=sys.stderr)
+        elif uri not in available:
+            print(f"({label}: {uri} not installed: left out)", file=sys.stderr)
+        else:
+            rows.append((label, peer_bench_ns_per_frame(peer_bench, uri, controls, args.seconds, args.rate)))
+
+    if not shutil.which("lv2bench"):
+        available = set()
     frames = int(args.seconds * args.rate)
     measured_peers = {}
     for uri, label in PEERS:

@@ -17,7 +17,7 @@ void TruePeakLimiter::prepare (double baseRate, int numChannels)
     minWindow = lookahead + 3;
     averageWindow = lookahead + 1;
     delay = lookahead + 13;
-    delayLength = lookahead + 14;
+    lineHistory = std::max (delay, kBefore);
     channels = std::clamp (numChannels, 1, 2);
     releaseCoeff = (float) (1.0 - std::exp (-1.0 / (0.1 * baseRate)));
     ceiling.setRate (baseRate);
@@ -37,12 +37,11 @@ void TruePeakLimiter::prepare (double baseRate, int numChannels)
         tapMagnitudeBound = std::max (tapMagnitudeBound, magnitude);
     }
 
-    delayLine.prepare (delayLength);
-    delayLine.restart (delay);
     for (auto& line : inputLines)
-        std::fill (std::begin (line), std::end (line), 0.0f);
+        line.assign ((size_t) (lineHistory + kChunk), 0.0f);
     targetLine.assign ((size_t) (minWindow - 1 + kChunk), 1.0f);
-    averageRing.assign ((size_t) averageWindow, 1.0f);
+    minimumScratch.assign (targetLine.size(), 1.0f);
+    smoothedLine.assign ((size_t) (averageWindow + kChunk), 1.0f);
     wasOn = false;
     resetGain();
 }
@@ -52,11 +51,8 @@ void TruePeakLimiter::resetGain() noexcept
 {
     // Targets never exceed 1, so a history of ones holds nothing back.
     std::fill (targetLine.begin(), targetLine.end(), 1.0f);
-    std::fill (averageRing.begin(), averageRing.end(), 1.0f);
-    averageSum = (double) averageWindow;
-    smoothedGain = 1.0f;
-    averageIndex = 0;
-    resumCounter = 0;
+    std::fill (smoothedLine.begin(), smoothedLine.end(), 1.0f);
+    follower = { 1.0f, (double) averageWindow, 0, 0 };
     atUnity = true;
 }
 
@@ -98,22 +94,23 @@ float TruePeakLimiter::process (float* const* audio, int numChannels, int numSam
             }
             takeChunk (audio, channelCount, start, length);
             const bool nothingToReduce = detectPeaks (channelCount, length, peaks);
-            keepHistory (channelCount, length);
             if (nothingToReduce && restsAtUnity())
             {
                 stayAtUnity (length);
                 delayAndApply (audio, channelCount, start, length, nullptr);
-                continue;
             }
-            smallestGain = std::min (smallestGain, followGain (peaks, thresholds, length, gains));
-            delayAndApply (audio, channelCount, start, length, gains);
+            else
+            {
+                smallestGain = std::min (smallestGain, followGain (peaks, thresholds, length, gains));
+                delayAndApply (audio, channelCount, start, length, gains);
+            }
         }
         else
         {
             takeChunk (audio, channelCount, start, length);
-            keepHistory (channelCount, length);
             delayAndApply (audio, channelCount, start, length, nullptr);
         }
+        keepHistory (channelCount, length);
     }
     return smallestGain;
 }
@@ -121,22 +118,26 @@ float TruePeakLimiter::process (float* const* audio, int numChannels, int numSam
 void TruePeakLimiter::takeChunk (const float* const* audio, int numChannels, int start, int length) noexcept
 {
     for (int ch = 0; ch < numChannels; ++ch)
-        std::copy (audio[ch] + start, audio[ch] + start + length, inputLines[ch] + kBefore);
+        std::copy (audio[ch] + start, audio[ch] + start + length, inputLines[ch].data() + lineHistory);
 }
 
-// The newest kBefore samples of each line move to its front for the next chunk.
+// The newest `lineHistory` samples of each line move to its front for the next chunk.
 void TruePeakLimiter::keepHistory (int numChannels, int length) noexcept
 {
     for (int ch = 0; ch < numChannels; ++ch)
-        std::copy (inputLines[ch] + length, inputLines[ch] + length + kBefore, inputLines[ch]);
+    {
+        float* line = inputLines[ch].data();
+        std::copy (line + length, line + length + lineHistory, line);
+    }
 }
 
-// Returns true when no peak of the chunk can reach the threshold (the peaks are then 0).
+// Returns true when no peak of the chunk is over the threshold, so that every target is 1.
 bool TruePeakLimiter::detectPeaks (int numChannels, int length, float peaks[]) noexcept
 {
     float loudest = 0.0f;
     for (int ch = 0; ch < numChannels; ++ch)
-        loudest = std::max (loudest, largestMagnitude (inputLines[ch], (size_t) (kBefore + length)));
+        loudest = std::max (loudest, largestMagnitude (inputLines[ch].data() + lineHistory - kBefore,
+                                                       (size_t) (kBefore + length)));
 
     std::fill (peaks, peaks + length, 0.0f);
 
@@ -145,8 +146,8 @@ bool TruePeakLimiter::detectPeaks (int numChannels, int length, float peaks[]) n
         return true;
 
     for (int ch = 0; ch < numChannels; ++ch)
-        truePeakWindows (inputLines[ch] + kBefore, (size_t) length, taps, peaks);
-    return false;
+        truePeakWindows (inputLines[ch].data() + lineHistory, (size_t) length, taps, peaks);
+    return largestMagnitude (peaks, (size_t) length) <= peakThreshold;
 }
 
 // With every target of a chunk at 1 and nothing held from before, each step of
@@ -158,8 +159,8 @@ bool TruePeakLimiter::restsAtUnity() noexcept
     if (! atUnity)
     {
         const auto isOne = [] (float g) { return g == 1.0f; };
-        atUnity = smoothedGain == 1.0f && averageSum == (double) averageWindow
-                  && std::all_of (averageRing.begin(), averageRing.end(), isOne)
+        atUnity = follower.smoothed == 1.0f && follower.sum == (double) averageWindow
+                  && std::all_of (smoothedLine.begin(), smoothedLine.begin() + averageWindow, isOne)
                   && std::all_of (targetLine.begin(), targetLine.begin() + (minWindow - 1), isOne);
     }
     return atUnity;
@@ -167,89 +168,41 @@ bool TruePeakLimiter::restsAtUnity() noexcept
 
 void TruePeakLimiter::stayAtUnity (int length) noexcept
 {
-    averageIndex = (averageIndex + length) % averageWindow;
+    follower.ringIndex = (follower.ringIndex + length) % averageWindow;
     // The exact resum it may pass finds the same sum: a ring of ones.
-    resumCounter = (resumCounter + length) % kResumInterval;
+    follower.resumCounter = (follower.resumCounter + length) % kResumInterval;
 }
 
 float TruePeakLimiter::followGain (const float* peaks, const float* thresholds, int length, float* gains) noexcept
 {
     atUnity = false;
-    const double window = (double) averageWindow;
     const int history = minWindow - 1;
     float* targets = targetLine.data() + history;
-    // threshold / peak above the threshold, else threshold / threshold, which is exactly 1:
-    // one division for every sample, so the loop runs as vectors without a branch.
-    for (int n = 0; n < length; ++n)
-        targets[n] = thresholds[n] / (peaks[n] > thresholds[n] ? peaks[n] : thresholds[n]);
+    peakTargets (peaks, thresholds, (size_t) length, targets);
 
     float heldGains[kChunk];
-    slidingMinimum (targetLine.data(), (size_t) length, (size_t) minWindow, heldGains);
+    slidingMinimum (targetLine.data(), (size_t) length, (size_t) minWindow, minimumScratch.data(), heldGains);
     std::copy (targets + length - history, targets + length, targetLine.data());
 
-    // The state in locals, so the two recurrences stay in registers.
-    const float release = releaseCoeff;
-    float smoothed = smoothedGain;
-    double sum = averageSum;
-    int index = averageIndex;
-    int counter = resumCounter;
-    float* ring = averageRing.data();
     double sums[kChunk];
-    for (int n = 0; n < length; ++n)
-    {
-        const float held = heldGains[n];
-
-        // Attack at once, release by the one-pole; chosen without a branch, which noise
-        // would mispredict.
-        const float released = smoothed + (held - smoothed) * release;
-        smoothed = held < smoothed ? held : released;
-
-        sum += (double) smoothed - (double) ring[index];
-        ring[index] = smoothed;
-        if (++index == averageWindow)
-            index = 0;
-
-        // The running sum drifts by rounding; an exact sum now and then pins it down.
-        if (counter == kResumInterval - 1)
-        {
-            counter = 0;
-            double exact = 0.0;
-            for (int k = 0; k < averageWindow; ++k)
-                exact += (double) ring[k];
-            sum = exact;
-        }
-        else
-        {
-            ++counter;
-        }
-        sums[n] = sum;
-    }
-    smoothedGain = smoothed;
-    averageSum = sum;
-    averageIndex = index;
-    resumCounter = counter;
-
-    float smallest = 1.0f;
-    for (int n = 0; n < length; ++n)
-    {
-        const double mean = sums[n] / window;
-        gains[n] = (float) (mean < 1.0 ? mean : 1.0);
-        smallest = std::min (smallest, gains[n]);
-    }
+    const float smallest = followGains (heldGains, (size_t) length, releaseCoeff, averageWindow, kResumInterval,
+                                        follower, smoothedLine.data(), sums, gains);
+    std::copy (smoothedLine.begin() + length, smoothedLine.begin() + length + averageWindow, smoothedLine.begin());
     return smallest;
 }
 
 void TruePeakLimiter::delayAndApply (float* const* audio, int numChannels, int start, int length,
                                      const float* gains) noexcept
 {
-    float* chunk[2] { nullptr, nullptr };
     for (int ch = 0; ch < numChannels; ++ch)
-        chunk[ch] = audio[ch] + start;
-    delayLine.process (chunk, numChannels, length);
-
-    if (gains != nullptr)
-        for (int ch = 0; ch < numChannels; ++ch)
+    {
+        const float* delayed = inputLines[ch].data() + lineHistory - delay;
+        float* out = audio[ch] + start;
+        if (gains == nullptr)
+            std::copy (delayed, delayed + length, out);
+        else
             for (int n = 0; n < length; ++n)
-                chunk[ch][n] *= gains[n];
+                out[n] = delayed[n] * gains[n];
+    }
 }
 } // namespace dsp

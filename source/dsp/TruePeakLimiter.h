@@ -1,6 +1,5 @@
 #pragma once
 
-#include "dsp/IntegerDelay.h"
 #include "dsp/ParameterRamp.h"
 #include "dsp/TruePeakKernel.h"
 #include "dsp/TruePeakKernels.h"
@@ -41,7 +40,7 @@ public:
     int getDelay() const noexcept { return delay; }
 
 private:
-    static constexpr int kChunk = 64;
+    static constexpr int kChunk = 128;
     static constexpr int kResumInterval = 4096;
 
     void resetGain() noexcept;
@@ -57,7 +56,7 @@ private:
     int minWindow = 4;
     int averageWindow = 2;
     int delay = 14;
-    int delayLength = 15;
+    int lineHistory = 23;
     int channels = 2;
     float releaseCoeff = 1.0f;
 
@@ -67,18 +66,18 @@ private:
     float peakThreshold = 1.0f;       // the chunk's lowest ceiling less the margin
     ParameterRamp ceiling;            // dB
 
-    IntegerDelay delayLine; // `delay` samples, in a line of delayLength
-    // Per channel, the 23 samples before the chunk, then the chunk, in time order.
+    // Per channel, the `lineHistory` inputs before the chunk, then the chunk, in time order:
+    // the interpolator reads the 23 before each sample, the delayed output `delay` back.
     static constexpr int kBefore = kTruePeakTaps - 1;
-    alignas (32) float inputLines[2][kBefore + kChunk] {};
+    std::vector<float> inputLines[2];
     // The target gains of the last minWindow - 1 samples, then the chunk's, in time order:
     // the held gain of each chunk sample is the minimum of the minWindow values ending at it.
     std::vector<float> targetLine;
-    std::vector<float> averageRing;
-    double averageSum = 2.0;
-    float smoothedGain = 1.0f;
-    int averageIndex = 0;
-    int resumCounter = 0;
+    std::vector<float> minimumScratch;
+    // The last averageWindow smoothed gains in time order (the average's ring, unrolled),
+    // then the chunk's.
+    std::vector<float> smoothedLine;
+    GainFollower follower;
     bool wasOn = false;
     // Known to hold no reduction at all: smoothed gain, average and both histories at 1.
     bool atUnity = false;

@@ -67,8 +67,8 @@ TEST (TruePeakKernels, EveryDispatchTargetGivesThePlainLoopsResultBitForBit)
 
             for (const size_t window : { (size_t) 1, (size_t) 4, (size_t) 51, (size_t) 99 })
             {
-                std::vector<float> held (n), wanted (n);
-                dsp::slidingMinimum (targets.data(), n, window, held.data());
+                std::vector<float> held (n), wanted (n), scratch (n + window - 1);
+                dsp::slidingMinimum (targets.data(), n, window, scratch.data(), held.data());
                 for (size_t i = 0; i < n; ++i)
                     wanted[i] = *std::min_element (targets.begin() + (long) i, targets.begin() + (long) (i + window));
                 ASSERT_EQ (held, wanted) << n << " window " << window;

@@ -212,9 +212,34 @@ TEST (TruePeakLimiter, SwitchingOffForgetsTheReduction)
     EXPECT_EQ (run (limiter, quiet, 480, true, 0.0f).back(), 1.0f);
 }
 
-// The vectorised detector, the deque minimum and the quiet-chunk and settled-gain
-// shortcuts must leave every sample exactly as the plain per-sample algorithm does, on
-// every instruction set the kernels dispatch to.
+// After a reduction the float one-pole release creeps towards 1 in ever smaller steps,
+// until (1 - g) times its coefficient rounds to nothing just under unity: there the gain
+// must become exactly 1, or a quiet passage would stay 0.0012 dB down and the meter with it.
+TEST (TruePeakLimiter, ReleaseEndsAtExactlyUnityAfterABurst)
+{
+    for (const double rate : { 44100.0, 48000.0, 96000.0 })
+    {
+        SCOPED_TRACE (rate);
+        dsp::TruePeakLimiter limiter;
+        limiter.prepare (rate, 1);
+        std::vector<Signal> burst (1, tone (1000.0, rate, (int) (0.1 * rate), 4.0));
+        ASSERT_LT (run (limiter, burst, 512, true, 0.0f).back(), 0.3f);
+
+        // Three seconds of a quiet tone: the release has long run its course by the last block.
+        const int quietLength = (int) (3.0 * rate);
+        std::vector<Signal> quiet (1, tone (440.0, rate, quietLength, 0.1));
+        const auto input = quiet[0];
+        const auto smallest = run (limiter, quiet, 512, true, 0.0f);
+        EXPECT_EQ (smallest.back(), 1.0f); // the meter reads 0 dB
+        const int delay = limiter.getDelay();
+        for (int n = quietLength - 512; n < quietLength; ++n)
+            ASSERT_EQ (quiet[0][(size_t) n], input[(size_t) (n - delay)]) << n; // unity gain, exactly
+    }
+}
+
+// The vectorised detector, the held minimum, the gain follower and the quiet-chunk and
+// settled-gain shortcuts must leave every sample exactly as the plain per-sample algorithm
+// does, on every instruction set the kernels dispatch to.
 TEST (TruePeakLimiter, MatchesThePlainAlgorithmSampleForSample)
 {
     test::forEachDispatchTarget ([] {
@@ -235,15 +260,15 @@ TEST (TruePeakLimiter, MatchesThePlainAlgorithmSampleForSample)
 
         std::mt19937 random (11);
         std::uniform_real_distribution<float> noise (-1.0f, 1.0f);
-        const int total = 20000;
+        const int total = 24000;
         std::vector<Signal> audio (2, Signal ((size_t) total));
         for (int n = 0; n < total; ++n)
         {
-            // Bursts from -40 dB up to +8 dB over a tone, with quiet gaps and silences (long
-            // enough for the gain to settle back at unity) that the shortcuts take.
+            // Bursts from -40 dB up to +8 dB over a tone, with quiet gaps and silences that
+            // the shortcuts take, then a quiet tail long enough for releases to end at unity.
             const double envelope = std::pow (10.0, (-40.0 + 48.0 * (0.5 + 0.5 * std::sin (n * 0.0021))) / 20.0);
             const int phase = (n / 1500) % 4;
-            const double gate = phase == 2 ? 0.01 : phase == 3 && n % 6000 > 5000 ? 0.0 : 1.0;
+            const double gate = n >= 18000 ? 0.002 : phase == 2 ? 0.01 : phase == 3 && n % 6000 > 5000 ? 0.0 : 1.0;
             for (int ch = 0; ch < 2; ++ch)
                 audio[(size_t) ch][(size_t) n] =
                     (float) (gate * envelope * (0.6 * std::sin (n * (0.05 + 0.3 * ch)) + 0.4 * noise (random)));
@@ -255,7 +280,7 @@ TEST (TruePeakLimiter, MatchesThePlainAlgorithmSampleForSample)
         for (int block = 0; start < total; ++block)
         {
             const int n = std::min (blockSizes[block % 7], total - start);
-            const bool on = (block % 11) != 5;
+            const bool on = (block % 11) != 5 || start >= 18000;
             const float ceiling = block % 13 < 6 ? -1.0f : -6.5f;
             float* fastChannels[2] { audio[0].data() + start, audio[1].data() + start };
             float* plainChannels[2] { reference[0].data() + start, reference[1].data() + start };

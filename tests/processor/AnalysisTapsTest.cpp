@@ -23,6 +23,20 @@ TEST (AnalysisTaps, LimiterMeterIsZeroWhileOffAndFollowsTheDeepestReduction)
     EXPECT_NEAR (p.limiterGrMeter.load(), -6.02f, 0.05f);
 }
 
+// Once a reduction has been released, the meter is back at exactly 0 dB, not a hair below.
+TEST (AnalysisTaps, LimiterMeterReturnsToZeroAfterABurst)
+{
+    DualCompProcessor p;
+    test::setParam (p, ParamID::LIMIT_ON, 1.0f);
+    test::setParam (p, ParamID::LIMIT_CEIL, -12.0f);
+    test::prepare (p, 48000.0, 512);
+    test::process (p, test::dual (test::sine (997.0, 48000.0, 4800, 1.0)));
+    ASSERT_LT (p.limiterGrMeter.load(), -6.0f);
+
+    test::process (p, test::dual (test::sine (997.0, 48000.0, 3 * 48000, 0.01)));
+    EXPECT_EQ (p.limiterGrMeter.load(), 0.0f);
+}
+
 TEST (AnalysisTaps, LimiterMeterIsFlooredAtMinusEighty)
 {
     DualCompProcessor p;

@@ -93,7 +93,11 @@ public:
                 if (m < smoothed)
                     smoothed = m;
                 else
-                    smoothed += (m - smoothed) * release;
+                {
+                    const float released = smoothed + (m - smoothed) * release;
+                    // A step that no longer moves the gain ends the release at unity.
+                    smoothed = m == 1.0f && released == smoothed ? 1.0f : released;
+                }
                 averageSum += (double) smoothed - (double) averageRing[(size_t) averageIndex];
                 averageRing[(size_t) averageIndex] = smoothed;
                 averageIndex = (averageIndex + 1) % averageWindow;
