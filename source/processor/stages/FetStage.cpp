@@ -16,8 +16,6 @@ struct FetDetectors
     float release;
     float meterDb = 0.0f;
 
-    void beginSample() noexcept {}
-
     float gainFor (int detector, float magnitude) noexcept
     {
         auto& g = gainDb[(size_t) detector];

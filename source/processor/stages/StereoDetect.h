@@ -96,19 +96,23 @@ inline std::pair<float, float> listenPair (StereoMode mode, float e0, float e1) 
     return { e0, e1 };
 }
 
-// The filtered detector inputs of sample i: left/right, or mid/side when the mode splits.
+// The detector inputs of sample i before the sidechain filters: left/right, or mid/side
+// when the mode splits.
+inline std::pair<float, float> matrixedInputs (const DetectorSource& source, int i, float gain,
+                                               StereoMode mode) noexcept
+{
+    const float d0 = gain * source.first[i];
+    const float d1 = source.second != nullptr ? gain * source.second[i] : 0.0f;
+    if (mode == StereoMode::linked)
+        return { d0, d1 };
+    return { (d0 + d1) / 2.0f, (d0 - d1) / 2.0f };
+}
+
+// The filtered detector inputs of sample i.
 inline std::pair<float, float> detectorInputs (const DetectorSource& source, int i, float gain, StereoMode mode,
                                                SidechainFilters& filters) noexcept
 {
-    float d0 = gain * source.first[i];
-    float d1 = source.second != nullptr ? gain * source.second[i] : 0.0f;
-    if (mode != StereoMode::linked)
-    {
-        const float mid = (d0 + d1) / 2.0f;
-        const float side = (d0 - d1) / 2.0f;
-        d0 = mid;
-        d1 = side;
-    }
+    const auto [d0, d1] = matrixedInputs (source, i, gain, mode);
     const float e0 = (float) filters[0].process (d0);
     const float e1 = source.second != nullptr ? (float) filters[1].process (d1) : 0.0f;
     return { e0, e1 };
@@ -127,6 +131,11 @@ inline float linkedMagnitude (float e0, float e1, bool stereo) noexcept
 inline void detectorMagnitudes (const DetectorSource& source, int start, int n, float gain, StereoMode mode,
                                 bool stereoOut, SidechainFilters& filters, float* magnitude0, float* magnitude1) noexcept
 {
+    const auto store = [&] (int k, float e0, float e1) noexcept {
+        magnitude0[k] = mode == StereoMode::linked ? linkedMagnitude (e0, e1, stereoOut) : std::abs (e0);
+        magnitude1[k] = std::abs (e1);
+    };
+
     const auto& f0 = filters[0];
     const auto& f1 = filters[1];
     const bool shared = f0.b0 == f1.b0 && f0.b1 == f1.b1 && f0.b2 == f1.b2 && f0.a1 == f1.a1 && f0.a2 == f1.a2;
@@ -137,8 +146,7 @@ inline void detectorMagnitudes (const DetectorSource& source, int start, int n, 
         for (int k = 0; k < n; ++k)
         {
             const auto [e0, e1] = detectorInputs (source, start + k, gain, mode, local);
-            magnitude0[k] = mode == StereoMode::linked ? linkedMagnitude (e0, e1, stereoOut) : std::abs (e0);
-            magnitude1[k] = std::abs (e1);
+            store (k, e0, e1);
         }
         filters = local;
         return;
@@ -150,22 +158,11 @@ inline void detectorMagnitudes (const DetectorSource& source, int start, int n, 
     pair.s2 = { f0.s2, f1.s2 };
     for (int k = 0; k < n; ++k)
     {
-        float d0 = gain * source.first[start + k];
-        float d1 = gain * source.second[start + k];
-        if (mode != StereoMode::linked)
-        {
-            const float mid = (d0 + d1) / 2.0f;
-            const float side = (d0 - d1) / 2.0f;
-            d0 = mid;
-            d1 = side;
-        }
+        const auto [d0, d1] = matrixedInputs (source, start + k, gain, mode);
         const double x[2] { d0, d1 };
         double y[2];
         pair.process<2> (x, y);
-        const float e0 = (float) y[0];
-        const float e1 = (float) y[1];
-        magnitude0[k] = mode == StereoMode::linked ? linkedMagnitude (e0, e1, stereoOut) : std::abs (e0);
-        magnitude1[k] = std::abs (e1);
+        store (k, (float) y[0], (float) y[1]);
     }
     filters[0].s1 = pair.s1[0];
     filters[0].s2 = pair.s2[0];
@@ -213,7 +210,6 @@ struct CompressorCall
 };
 
 // The per-sample body of both compressors. `Detectors` provides
-//   void beginSample(): once at the start of every sample, before any gainFor;
 //   float gainFor (int detector, float magnitude): steps detector 0 (linked or mid) or
 //       1 (side) on a magnitude and returns its linear gain;
 //   void rest (int detector): what an unused detector does in the Mid and Side modes.
@@ -232,7 +228,6 @@ void runStereoCompressor (juce::AudioBuffer<float>& buffer, dsp::StageFrame& fra
     for (int i = 0; i < numSamples; ++i)
     {
         frame.lift.step();
-        detectors.beginSample();
 
         float t = call.inputGain;
         float wet = call.wetGain;
