@@ -42,14 +42,18 @@ struct ScopeRing
             advance();
         }
 
-        // The same ring contents as pushing all n pairs one by one: only the newest
-        // kSize can survive, so the older ones are stepped over unwritten.
+        // The same ring contents as pushing all n values (or pairs) one by one: only the
+        // newest kSize can survive, so the older ones are stepped over unwritten.
+        void pushAll (const float* values, int n) noexcept
+        {
+            for (int i = stepOverOlder (n); i < n; ++i)
+                push (values[i]);
+        }
+
         void pushAll (const float* left, const float* right, int n) noexcept
         {
             static_assert (NumChannels == 2, "two-channel ring");
-            const int skipped = n > kSize ? n - kSize : 0;
-            index = (index + skipped) & (kSize - 1);
-            for (int i = skipped; i < n; ++i)
+            for (int i = stepOverOlder (n); i < n; ++i)
                 push (left[i], right[i]);
         }
 
@@ -62,6 +66,13 @@ struct ScopeRing
 
     private:
         void advance() noexcept { index = (index + 1) & (kSize - 1); }
+
+        int stepOverOlder (int n) noexcept
+        {
+            const int skipped = n > kSize ? n - kSize : 0;
+            index = (index + skipped) & (kSize - 1);
+            return skipped;
+        }
 
         ScopeRing& ring;
         int index;

@@ -98,6 +98,25 @@ TEST (AnalysisTaps, PushingACallAtOnceLeavesTheRingAsPushingEverySample)
         for (int ch = 0; ch < 2; ++ch)
             for (int k = 0; k < 512; ++k)
                 ASSERT_EQ (atOnce.read (ch, k), onePairAtATime.read (ch, k)) << ch << " " << k;
+
+        // The saturation scope's one-channel ring, the same way.
+        dsp::ScopeRing<1> oneValueAtATime, valuesAtOnce;
+        for (auto* ring : { &oneValueAtATime, &valuesAtOnce })
+            for (int k = 0; k < 512; ++k)
+                ring->samples[0][(size_t) k] = 1000.0f + (float) k;
+        oneValueAtATime.writeIndex = valuesAtOnce.writeIndex = 300;
+
+        dsp::ScopeRing<1>::Writer eachValue (oneValueAtATime);
+        for (float v : left)
+            eachValue.push (v);
+        eachValue.publish();
+        dsp::ScopeRing<1>::Writer allValues (valuesAtOnce);
+        allValues.pushAll (left.data(), n);
+        allValues.publish();
+
+        EXPECT_EQ (valuesAtOnce.writeIndex.load(), oneValueAtATime.writeIndex.load());
+        for (int k = 0; k < 512; ++k)
+            ASSERT_EQ (valuesAtOnce.read (0, k), oneValueAtATime.read (0, k)) << k;
     }
 }
 

@@ -104,8 +104,7 @@ void SaturationStage::process (juce::AudioBuffer<float>& buffer, dsp::StageFrame
         drive.skip (numSamples);
         // Left alone, the scope shows what passes through.
         if (numChannels > 0)
-            for (int i = 0; i < numSamples; ++i)
-                rings.push (data[0][i]);
+            rings.pushAll (data[0], numSamples);
         rings.publish();
         return;
     }
@@ -158,11 +157,10 @@ void SaturationStage::process (juce::AudioBuffer<float>& buffer, dsp::StageFrame
                 const float w = dsp::saturationCurve (gains[g] * x, call.symmetric) * compensations[g];
                 data[ch][start + i] = x * (1.0f - mix[i]) + w * mix[i];
             }
-
-        if (numChannels > 0)
-            for (int i = 0; i < n; ++i)
-                rings.push (data[0][start + i]);
     }
 
+    // The scope sees what leaves the stage.
+    if (numChannels > 0)
+        rings.pushAll (data[0], numSamples);
     rings.publish();
 }
