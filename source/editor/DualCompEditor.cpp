@@ -198,41 +198,6 @@ void DualCompEditor::setUpZapStrip()
     pushAttachment = attachSlider (ParamID::ZAP_PUSH, pushSlider);
 }
 
-void DualCompEditor::displayFrame (double t)
-{
-    if (displaysAtRest())
-    {
-        // After a long rest the next frame starts the clock afresh, as the first one after
-        // opening does, instead of catching up on the whole pause at once; a short one
-        // (between two audio blocks) keeps the period it has learnt.
-        if (t - frameClock.lastVBlankTime > ui::FrameClock::kLongestFrame)
-            frameClock.hasLastVBlank = false;
-        return;
-    }
-    vblank (t);
-    ringBlocksSeen = { processor.satScope.blockCounter.load (std::memory_order_relaxed),
-                       processor.preWidthScope.blockCounter.load (std::memory_order_relaxed),
-                       processor.postWidthScope.blockCounter.load (std::memory_order_relaxed) };
-}
-
-bool DualCompEditor::displaysAtRest() noexcept
-{
-    // Below what a needle's repaint threshold could ever show.
-    constexpr double kSettledDegrees = 1.0e-4, kSettledSpeed = 1.0e-3;
-    for (const auto* meter : { &fetPanel.getMeter(), &optoPanel.getMeter(), &limiterMeter })
-        if (std::abs (meter->getTargetAngle() - meter->getNeedleAngle()) > kSettledDegrees
-            || std::abs (meter->getNeedleVelocity()) > kSettledSpeed)
-            return false;
-
-    if (scopeWasLit || imagerWasActive[0] || imagerWasActive[1])
-        return false;
-
-    const std::array<int, 3> blocks { processor.satScope.blockCounter.load (std::memory_order_relaxed),
-                                      processor.preWidthScope.blockCounter.load (std::memory_order_relaxed),
-                                      processor.postWidthScope.blockCounter.load (std::memory_order_relaxed) };
-    return blocks == ringBlocksSeen;
-}
-
 //==============================================================================
 void DualCompEditor::resized()
 {
@@ -324,6 +289,16 @@ void DualCompEditor::paint (juce::Graphics& g)
     }
 }
 
+juce::RectangleList<int> DualCompEditor::faceplatesOpaqueArea() const
+{
+    juce::RectangleList<int> area;
+    for (auto* panel : panels)
+        if (panel->isVisible())
+            for (const auto& r : panel->opaqueArea())
+                area.addWithoutMerging (r + panel->getPosition());
+    return area;
+}
+
 void DualCompEditor::paintBackground (juce::Graphics& g)
 {
     // The frame under a module's faceplate is never seen, only at its corners and edges.
@@ -345,20 +320,15 @@ void DualCompEditor::paintBackground (juce::Graphics& g)
             backgroundCutFrom = backgroundCache;
             backgroundCutAround = around;
             juce::RectangleList<int> seen (getLocalBounds());
-            for (auto* panel : panels)
-                if (panel->isVisible())
-                    for (const auto& r : panel->opaqueArea())
-                        seen.subtract (r + panel->getPosition());
+            seen.subtract (faceplatesOpaqueArea());
             backgroundPieces.cut (backgroundCache, {}, backgroundCache.getWidth() / w, seen);
         }
         backgroundPieces.draw (g);
         return;
     }
 
-    for (auto* panel : panels)
-        if (panel->isVisible())
-            for (const auto& r : panel->opaqueArea())
-                g.excludeClipRegion (r + panel->getPosition());
+    for (const auto& r : faceplatesOpaqueArea())
+        g.excludeClipRegion (r);
     g.drawImageTransformed (backgroundCache,
                             juce::AffineTransform::scale ((float) w / (float) backgroundCache.getWidth(),
                                                           (float) h / (float) backgroundCache.getHeight()));

@@ -149,6 +149,8 @@ private:
     std::unique_ptr<ButtonAttachment> attachButton (const char* parameterId, juce::Button& button);
 
     void paintBackground (juce::Graphics& g);
+    juce::RectangleList<int> faceplatesOpaqueArea() const; // in the editor's coordinates
+    std::array<int, 3> ringBlocks() const noexcept; // the three rings' block counters
     void layOutPanels();
     int stageOf (const juce::Component* module) const noexcept;
     void showHighlight (int slot);

@@ -4,6 +4,7 @@
 // the displays that changed.
 #include "editor/DualCompEditor.h"
 
+#include <array>
 #include <cmath>
 
 #include "displays/VuScale.h"
@@ -61,6 +62,43 @@ void DualCompEditor::showSidechain()
         key->setTooltip (connected ? connectedTooltip() : unconnectedTooltip());
         key->repaint();
     }
+}
+
+void DualCompEditor::displayFrame (double t)
+{
+    if (displaysAtRest())
+    {
+        // After a long rest the next frame starts the clock afresh, as the first one after
+        // opening does, instead of catching up on the whole pause at once; a short one
+        // (between two audio blocks) keeps the period it has learnt.
+        if (t - frameClock.lastVBlankTime > ui::FrameClock::kLongestFrame)
+            frameClock.hasLastVBlank = false;
+        return;
+    }
+    vblank (t);
+    ringBlocksSeen = ringBlocks();
+}
+
+std::array<int, 3> DualCompEditor::ringBlocks() const noexcept
+{
+    return { processor.satScope.blockCounter.load (std::memory_order_relaxed),
+             processor.preWidthScope.blockCounter.load (std::memory_order_relaxed),
+             processor.postWidthScope.blockCounter.load (std::memory_order_relaxed) };
+}
+
+bool DualCompEditor::displaysAtRest() noexcept
+{
+    // Below what a needle's repaint threshold could ever show.
+    constexpr double kSettledDegrees = 1.0e-4, kSettledSpeed = 1.0e-3;
+    for (const auto* meter : { &fetPanel.getMeter(), &optoPanel.getMeter(), &limiterMeter })
+        if (std::abs (meter->getTargetAngle() - meter->getNeedleAngle()) > kSettledDegrees
+            || std::abs (meter->getNeedleVelocity()) > kSettledSpeed)
+            return false;
+
+    if (scopeWasLit || imagerWasActive[0] || imagerWasActive[1])
+        return false;
+
+    return ringBlocks() == ringBlocksSeen;
 }
 
 void DualCompEditor::vblank (double t)
