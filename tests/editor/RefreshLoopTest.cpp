@@ -39,7 +39,10 @@ struct Rig
     Rig() { p.prepareToPlay (kRate, 256); }
     ~Rig() { p.releaseResources(); }
 
-    void frames (int count, double fps, float level)
+    // Display frames with the 30 Hz timer in between; with a level, each frame's worth of
+    // a tone goes through the rings first. Through the window, a frame is skipped while
+    // the displays rest.
+    void frames (int count, double fps, float level, bool throughTheWindow = false)
     {
         for (int i = 0; i < count; ++i, ++frame)
         {
@@ -47,10 +50,16 @@ struct Rig
                 playFrame (p, frame, 1.0 / fps, level);
             if (frame % 2 == 0)
                 editor.timerCallback(); // the 30 Hz timer between the frames
-            editor.vblank (t);
+            if (throughTheWindow)
+                editor.displayFrame (t);
+            else
+                editor.vblank (t);
             t += 1.0 / fps;
         }
     }
+
+    // Frames at 60 Hz as the window delivers them.
+    void windowFrames (int count, float level = 0.0f) { frames (count, 60.0, level, true); }
 
     DualCompProcessor p;
     DualCompEditor editor { p };
@@ -357,4 +366,32 @@ TEST (RefreshLoop, PaintingOnlyWhatTheDisplaysAskedForShowsWhatAWholePaintShows)
         EXPECT_GT (compared, 10);
         EXPECT_FALSE (scope.getModel().getScreen().hasContent()) << "faded out before the end";
     }
+}
+
+// With nothing playing the frames go idle; a needle target that moves or audio in the
+// rings takes them up again, and the displays follow as before.
+TEST (DisplayRest, FramesRestWhileNothingMovesAndResumeWhenAReadingDoes)
+{
+    Rig rig;
+    auto& meter = rig.editor.getFetPanel().getMeter();
+    rig.windowFrames (240); // four seconds: the needles settle, the screens stay dark
+    EXPECT_TRUE (rig.editor.displaysAtRest());
+
+    rig.p.fetGrMeter = -10.0f;
+    rig.windowFrames (1);
+    EXPECT_FALSE (rig.editor.displaysAtRest());
+    const auto start = meter.getNeedleAngle();
+    rig.windowFrames (30);
+    EXPECT_GT (std::abs (meter.getNeedleAngle() - start), 1.0) << "the needle moves after the rest";
+    rig.windowFrames (600);
+    EXPECT_NEAR (meter.getNeedleAngle(), meter.getTargetAngle(), 1.0e-3);
+    EXPECT_TRUE (rig.editor.displaysAtRest());
+
+    const auto scopeRepaints = rig.editor.getDisplayRepaints().scope;
+    rig.windowFrames (30, 0.7f);
+    EXPECT_FALSE (rig.editor.displaysAtRest());
+    EXPECT_GE (rig.editor.getDisplayRepaints().scope - scopeRepaints, 10) << "the scope draws the tone";
+
+    rig.windowFrames (600); // silence: the glow fades out and the frames rest again
+    EXPECT_TRUE (rig.editor.displaysAtRest());
 }
