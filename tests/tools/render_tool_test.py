@@ -583,6 +583,14 @@ class Errors(ToolTest):
         with open(self.path("huge-bits.aiff"), "r+b") as f:
             f.seek(12 + 8 + 6)
             f.write(struct.pack(">H", 0xF60F))
+        # A rate of 0xffffffff beside the most negative byte rate: the reader divided one by
+        # the other as signed numbers, which stops the process (it reads a rate past 64 bits).
+        write_wav(self.path("minus-rate.wav"), [sine(440, rate, 480, 0.5)], rate, bits=16)
+        with open(self.path("minus-rate.wav"), "r+b") as f:
+            f.seek(12 + 8 + 4)  # fmt: format tag and channels, then the rates
+            f.write(struct.pack("<II", 0xFFFFFFFF, 0x80000000))
+            f.seek(12 + 8 + 14)
+            f.write(struct.pack("<H", 65))
         # Headers that claim more samples than the file holds, as a cut copy leaves them.
         with open(self.path("in.wav"), "rb") as f:
             whole = f.read()
@@ -626,6 +634,7 @@ class Errors(ToolTest):
             ([p("cut.wav"), p("out.wav")] + so, "is damaged: its header claims 4800 samples"),
             ([p("zero-bits.aiff"), p("out.wav")] + so, "has samples of 0 bits"),
             ([p("huge-bits.aiff"), p("out.wav")] + so, "only 8, 16, 24, 32 and 64 are supported"),
+            ([p("minus-rate.wav"), p("out.wav")] + so, "has no valid sample rate"),
             ([p("three.wav"), p("out.wav")] + so, "3 channels"),
             (["--sidechain", p("key44.wav")] + so + io, "44100 Hz"),
             (["--sidechain", p("key3.wav")] + so + io, "3 channels"),

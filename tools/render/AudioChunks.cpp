@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 namespace render
@@ -107,12 +108,26 @@ bool isFormatChunk (const char* id, bool riff)
 {
     return riff ? is (id, "fmt ") || is (id, "ds64") : is (id, "COMM");
 }
+
+// The rate field of the WAV format chunk at position: after the chunk header, the format
+// tag and the channel count. In a chunk too short to hold it the reader's rate takes its
+// top byte from the next kept chunk's name, which is plain text, so it stays positive.
+bool hasReadableRate (juce::InputStream& source, juce::int64 position, juce::int64 end)
+{
+    constexpr int kRateOffset = kChunkHeaderBytes + 4;
+    unsigned char rate[4];
+    if (position + kRateOffset + 4 > end || ! source.setPosition (position + kRateOffset)
+        || source.read (rate, 4) != 4)
+        return true; // the reader finds no rate and refuses the file itself
+    const auto value = juce::ByteOrder::littleEndianInt (rate);
+    return value > 0 && value <= (juce::uint32) std::numeric_limits<juce::int32>::max();
+}
 } // namespace
 
-std::unique_ptr<juce::InputStream> audioChunksOnly (std::unique_ptr<juce::InputStream> source)
+AudioChunks audioChunksOnly (std::unique_ptr<juce::InputStream> source)
 {
     if (source == nullptr)
-        return source;
+        return { std::move (source) };
 
     const auto start = source->getPosition();
     const auto fileBytes = source->getTotalLength();
@@ -120,7 +135,7 @@ std::unique_ptr<juce::InputStream> audioChunksOnly (std::unique_ptr<juce::InputS
     if (fileBytes < kHeaderBytes || source->read (head.data(), kHeaderBytes) != kHeaderBytes)
     {
         source->setPosition (start);
-        return source;
+        return { std::move (source) };
     }
 
     const auto* id = reinterpret_cast<const char*> (head.data());
@@ -129,7 +144,7 @@ std::unique_ptr<juce::InputStream> audioChunksOnly (std::unique_ptr<juce::InputS
     if (! riff && ! aiff)
     {
         source->setPosition (start);
-        return source;
+        return { std::move (source) };
     }
 
     const bool bigEndian = aiff;
@@ -137,6 +152,7 @@ std::unique_ptr<juce::InputStream> audioChunksOnly (std::unique_ptr<juce::InputS
 
     // Every step moves on by at least a chunk header, so the walk ends within the file.
     std::vector<Segment> segments;
+    bool unreadableRate = false;
     juce::int64 position = kHeaderBytes;
     while (position + kChunkHeaderBytes <= fileBytes)
     {
@@ -155,6 +171,8 @@ std::unique_ptr<juce::InputStream> audioChunksOnly (std::unique_ptr<juce::InputS
         }
         if (isFormatChunk (chunkId, riff))
             segments.push_back ({ position, end - position });
+        if (riff && is (chunkId, "fmt "))
+            unreadableRate = unreadableRate || ! hasReadableRate (*source, position, end);
         position = end;
     }
 
@@ -167,6 +185,7 @@ std::unique_ptr<juce::InputStream> audioChunksOnly (std::unique_ptr<juce::InputS
             body += segment.length;
         writeSize (sizeField, (juce::uint32) body, bigEndian);
     }
-    return std::make_unique<SegmentedStream> (std::move (source), std::move (header), std::move (segments));
+    return { std::make_unique<SegmentedStream> (std::move (source), std::move (header), std::move (segments)),
+             unreadableRate };
 }
 } // namespace render

@@ -12,5 +12,14 @@ namespace render
 // them, and the framework parses them with loops whose counts a damaged file sets, so a
 // few hundred bytes of comments could keep it busy for hours. Any other stream (FLAC,
 // or not audio at all) comes back as it was.
-std::unique_ptr<juce::InputStream> audioChunksOnly (std::unique_ptr<juce::InputStream> source);
+struct AudioChunks
+{
+    std::unique_ptr<juce::InputStream> stream;
+
+    // A WAV format chunk gives a sample rate of 0 or of 2^31 and more. The framework's
+    // reader takes it as a signed number and divides by it: rate 0xffffffff with the
+    // most negative byte rate stops the process. No such file is usable anyway.
+    bool unreadableRate = false;
+};
+AudioChunks audioChunksOnly (std::unique_ptr<juce::InputStream> source);
 } // namespace render

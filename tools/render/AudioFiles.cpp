@@ -68,7 +68,10 @@ juce::Result readAudioFile (const juce::File& file, const std::string& role, Aud
 
 juce::Result readAudioStream (const StreamOpener& open, const std::string& name, AudioData& out)
 {
-    auto stream = audioChunksOnly (open());
+    auto chunks = audioChunksOnly (open());
+    if (chunks.unreadableRate)
+        return juce::Result::fail (name + " has no valid sample rate");
+    auto stream = std::move (chunks.stream);
     const auto totalBytes = stream != nullptr ? stream->getTotalLength() : 0;
 
     juce::AudioFormatManager formats;
