@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <iostream>
 #include <random>
 
 #include "processor/CompressorTestKit.h"
 #include "support/DispatchTargets.h"
+#include "support/PlainFetDetector.h"
 
 using namespace comp;
 using test::setParam;
@@ -404,4 +406,25 @@ TEST (FetDetector, BlockFormFollowsThePerSampleFormWithin1e6Relative)
         EXPECT_LE (worst, 1e-6f);
     }
     });
+}
+
+// The gain computer chooses its target without a branch; on levels around the threshold
+// (either side of it, on it, far under it), held states above and below the target and
+// every ratio, it keeps the plain conditional form's bits.
+TEST (FetDetector, GainComputerKeepsThePlainFormsBits)
+{
+    const float attack = (float) dsp::onePoleCoeff (fet::attackSeconds (7.0f), kRate);
+    const float release = (float) dsp::onePoleCoeff (fet::releaseSeconds (1.0f), kRate);
+    for (const float ratio : { 0.0f, 1.0f, 2.0f, 3.0f, 4.0f })
+    {
+        const float slope = fet::ratioSlope (ratio);
+        for (const float stateDb : { 0.0f, -0.0f, -3.7f, -24.0f })
+            for (float levelDb = -40.0f; levelDb <= 30.0f; levelDb += 0.37f)
+                for (const float level : { levelDb, fet::kThresholdDb, std::nextafter (fet::kThresholdDb, 0.0f) })
+                {
+                    const float got = fet::smoothedGainDb (stateDb, level, slope, attack, release);
+                    const float want = test::plainSmoothedGainDb (stateDb, level, slope, attack, release);
+                    ASSERT_EQ (0, std::memcmp (&got, &want, sizeof (float))) << level << " dB from " << stateDb;
+                }
+    }
 }

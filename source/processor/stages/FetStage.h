@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 
+#include "dsp/BranchFreeSelect.h"
 #include "dsp/Decibels.h"
 #include "dsp/ParameterRamp.h"
 #include "dsp/VectorMath.h"
@@ -33,7 +34,10 @@ inline double releaseSeconds (float knob) noexcept { return 1.1 - ((double) knob
 // The gain computer of detectorStep() alone, for a level already in dB.
 inline float smoothedGainDb (float stateDb, float levelDb, float slope, float attack, float release) noexcept
 {
-    const float target = levelDb > kThresholdDb ? (kThresholdDb - levelDb) * slope : 0.0f;
+    // The FET has no envelope before this point: its level crosses the threshold every
+    // few samples on noise, so the target is chosen without a branch.
+    const float reduction = (kThresholdDb - levelDb) * slope;
+    const float target = dsp::selectWithoutBranch (levelDb > kThresholdDb, reduction, 0.0f);
     const float a = target < stateDb ? attack : release;
     return a * stateDb + (1.0f - a) * target;
 }
