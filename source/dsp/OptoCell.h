@@ -183,7 +183,12 @@ private:
         }
         else
         {
-            memory = memory - kDischarge * memory;
+            // The step underflows long before the memory reaches 0 (near 3e-33 with
+            // denormals flushed, 3e-40 without); where it no longer moves the memory the
+            // discharge is over. A memory that small changes no sum it enters, and a cell
+            // left holding it could never rest again.
+            const float discharged = memory - kDischarge * memory;
+            memory = discharged == memory ? 0.0f : discharged;
         }
         return gainReductionDb;
     }

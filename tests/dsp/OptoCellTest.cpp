@@ -5,6 +5,8 @@
 #include <random>
 #include <vector>
 
+#include <xmmintrin.h>
+
 #include "dsp/OptoCell.h"
 
 namespace
@@ -107,6 +109,34 @@ TEST (OptoCell, MemoryFadesOnceTheReductionIsLight)
     const float m0 = cell.memory;
     releaseCurve (cell, 5.0, -15.0f);
     EXPECT_NEAR (cell.memory / m0, std::exp (-1.0f), 0.01f);
+}
+
+// Minutes after the last reduction the cell is exactly at rest again, with denormals
+// flushed as the processor runs it (the memory's discharge step used to underflow and leave
+// it near 3e-33 for ever), and its resting shortcut gives what the recursion gives.
+TEST (OptoCell, MemoryDischargesToExactlyZeroAndTheCellRestsAgain)
+{
+    const auto mode = _mm_getcsr();
+    _mm_setcsr (mode | 0x8040); // flush-to-zero and denormals-are-zero
+    dsp::OptoCell cell;
+    cell.setRate (kRate);
+    feedTone (cell, 1.0f, 3.0, -30.0f);
+    ASSERT_GT (cell.memory, 0.5f);
+
+    // 10 minutes of silence: the memory falls by e every 5 s.
+    std::vector<float> silence (4096, 0.0f), makeup (4096, 0.0f), gains (4096), scratch (4096);
+    for (int done = 0; done < samples (600.0); done += 4096)
+        cell.processBlock (silence.data(), makeup.data(), -30.0f, gains.data(), scratch.data(), 4096);
+    EXPECT_EQ (cell.memory, 0.0f);
+    EXPECT_EQ (cell.fast, 0.0f);
+    EXPECT_EQ (cell.slow, 0.0f);
+    EXPECT_EQ (cell.gainReductionDb, 0.0f);
+
+    dsp::OptoCell plain = cell;
+    cell.processBlock (silence.data(), makeup.data(), -30.0f, gains.data(), scratch.data(), 64);
+    for (int i = 0; i < 64; ++i)
+        EXPECT_EQ (gains[(size_t) i], plain.process (0.0f, -30.0f, 0.0f));
+    _mm_setcsr (mode);
 }
 
 // A new rate starts the cell at rest with every constant, the slow release included,
