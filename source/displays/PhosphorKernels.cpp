@@ -167,16 +167,23 @@ void FadeCells (float* cells, int count, float f, float negligible, int& first, 
 
 // The tone table entry of each energy: NaN and non-positive energies read entry 0, the
 // rest the entry at the square root of the energy over the table's range. std::max and
-// std::min spelled out as their comparisons, so NaN goes where they send it.
+// std::min spelled out as their comparisons, so NaN goes where they send it. The range is
+// a power of two, so multiplying by its inverse rounds exactly as dividing by it does.
+// Most vectors of a trace's raw energy, and of a red field where nothing is out of phase,
+// hold no energy at all: they skip the square roots.
 template <class D, class V>
 HWY_INLINE hn::Vec<hn::RebindToSigned<D>> ToneIndex (D d, const ToneTables& tables, V energy)
 {
     const hn::RebindToSigned<D> di;
     const auto zero = hn::Zero (d);
+    const auto lit = hn::Lt (zero, energy);
+    if (hn::AllFalse (d, lit))
+        return hn::Zero (di);
     const auto top = hn::Set (d, tables.maxEnergy);
-    const auto positive = hn::IfThenElse (hn::Lt (zero, energy), energy, zero);
+    const auto positive = hn::IfThenElseZero (lit, energy);
     const auto clamped = hn::IfThenElse (hn::Lt (top, positive), top, positive);
-    const auto scaled = hn::Add (hn::Mul (hn::Sqrt (hn::Div (clamped, top)), hn::Set (d, (float) (tables.size - 1))),
+    const auto scaled = hn::Add (hn::Mul (hn::Sqrt (hn::Mul (clamped, hn::Set (d, 1.0f / tables.maxEnergy))),
+                                          hn::Set (d, (float) (tables.size - 1))),
                                  hn::Set (d, 0.5f));
     return hn::Min (hn::ConvertTo (di, scaled), hn::Set (di, tables.size - 1));
 }
@@ -225,6 +232,12 @@ HWY_INLINE void ShadePixels (D d, const ToneTables& tables, const ToneRow& row, 
     const auto e2 = hn::LoadU (d, row.e2 + x);
     const auto h2 = hn::LoadU (d, row.h2 + x);
 
+    // Pixels whose four energies are all below the threshold stay clear, as the row is.
+    const auto brightest = Larger (Larger (e1, h1), Larger (e2, h2));
+    const auto darkLanes = hn::Lt (brightest, hn::Set (d, row.transparent));
+    if (hn::AllTrue (d, darkLanes))
+        return;
+
     const auto i1 = ToneIndex (d, tables, e1);
     const auto c = Lookup (d, tables.core, i1);
     const auto w = Lookup (d, tables.white, i1);
@@ -256,10 +269,7 @@ HWY_INLINE void ShadePixels (D d, const ToneTables& tables, const ToneRow& row, 
     const auto pixel = hn::Or (hn::Or (hn::ShiftLeft<24> (Byte (d, alpha)), hn::ShiftLeft<16> (Byte (d, red))),
                                hn::Or (hn::ShiftLeft<8> (Byte (d, green)), Byte (d, blue)));
 
-    // Pixels whose four energies are all below the threshold stay clear.
-    const auto brightest = Larger (Larger (e1, h1), Larger (e2, h2));
-    const auto dark = hn::RebindMask (du, hn::Lt (brightest, hn::Set (d, row.transparent)));
-    hn::StoreU (hn::IfThenZeroElse (dark, pixel), du, row.out + x);
+    hn::StoreU (hn::IfThenZeroElse (hn::RebindMask (du, darkLanes), pixel), du, row.out + x);
 }
 
 template <bool second>

@@ -36,7 +36,7 @@ struct ToneTables
     const float* glow;
     const float* white;
     int size;
-    float maxEnergy;
+    float maxEnergy; // a power of two
 };
 
 struct ToneRow
@@ -52,7 +52,7 @@ struct ToneRow
     juce::uint32* out;    // the image row, 0xAARRGGBB in native byte order
 };
 
-// Shades the lit stretch of a row; the rest of it must be clear already.
+// Shades a row that is clear: only its lit pixels are written.
 void toneMapRow (const ToneTables& tables, const ToneRow& row) noexcept;
 
 // The rounded mean of each 2 x 2 block of 4-byte pixels, the same on every byte, for count

@@ -12,6 +12,8 @@ namespace
 {
 constexpr size_t kCells = (size_t) PhosphorScreen::kWidth * (size_t) PhosphorScreen::kHeight;
 static_assert (PhosphorScreen::kBlurRadius == phosphor::kBlurRadius, "the screen's halo is the kernels' blur");
+// The kernels scale energies into the table by the inverse of its range, exact for a power of two.
+static_assert (PhosphorScreen::ToneLut::kMaxEnergy == 16.0f, "the tone range is a power of two");
 } // namespace
 
 PhosphorScreen::ToneLut::ToneLut()
