@@ -35,8 +35,7 @@ void PhosphorImager::paint (juce::Graphics& g)
     }
 
     const auto k = unitScale();
-    g.setOpacity (1.0f);
-    assets.draw (g, bezel, {}, k);
+    backdrop.draw (g, *this, assets, bezel);
 
     if (! unplugged)
     {
@@ -50,6 +49,7 @@ void PhosphorImager::paint (juce::Graphics& g)
 
     g.setOpacity (1.0f);
     assets.draw (g, glass, {}, k);
+    backdrop.update (*this, assets, bezel);
 }
 
 juce::Rectangle<int> PhosphorImager::indicatorStrip() const noexcept
