@@ -169,16 +169,17 @@ void FadeCells (float* cells, int count, float f, float negligible, int& first, 
 // rest the entry at the square root of the energy over the table's range. std::max and
 // std::min spelled out as their comparisons, so NaN goes where they send it. The range is
 // a power of two, so multiplying by its inverse rounds exactly as dividing by it does.
-// Most vectors of a trace's raw energy, and of a red field where nothing is out of phase,
-// hold no energy at all: they skip the square roots.
+// Most vectors of a trace's raw energy, of the fading rest of a field, and of a red field
+// where nothing is out of phase stay below the table's first step: they skip the square
+// roots.
 template <class D, class V>
 HWY_INLINE hn::Vec<hn::RebindToSigned<D>> ToneIndex (D d, const ToneTables& tables, V energy)
 {
     const hn::RebindToSigned<D> di;
+    if (hn::AllFalse (d, hn::Ge (energy, hn::Set (d, tables.firstStep)))) // NaN reads entry 0 too
+        return hn::Zero (di);
     const auto zero = hn::Zero (d);
     const auto lit = hn::Lt (zero, energy);
-    if (hn::AllFalse (d, lit))
-        return hn::Zero (di);
     const auto top = hn::Set (d, tables.maxEnergy);
     const auto positive = hn::IfThenElseZero (lit, energy);
     const auto clamped = hn::IfThenElse (hn::Lt (top, positive), top, positive);

@@ -37,6 +37,7 @@ struct ToneTables
     const float* white;
     int size;
     float maxEnergy; // a power of two
+    float firstStep; // energies below it read entry 0
 };
 
 struct ToneRow
