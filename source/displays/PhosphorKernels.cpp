@@ -304,39 +304,9 @@ void ShadeRow (const ToneTables& tables, const ToneRow& row)
         ShadePixels<second> (d, tables, row, row.count - lanes);
 }
 
-// Where any of a row's four energies reaches the threshold, first and last; -1 for none.
-void LitExtent (const ToneRow& row, int& first, int& last)
+void ToneMapRow (const ToneTables& tables, const ToneRow& row)
 {
-    const hn::ScalableTag<float> d;
-    const int lanes = (int) hn::Lanes (d);
-    const auto t = hn::Set (d, row.transparent);
-    first = last = -1;
-    int x = 0;
-    for (; x + lanes <= row.count; x += lanes)
-    {
-        const auto dark = hn::And (hn::And (hn::Lt (hn::LoadU (d, row.e1 + x), t), hn::Lt (hn::LoadU (d, row.h1 + x), t)),
-                                   hn::And (hn::Lt (hn::LoadU (d, row.e2 + x), t), hn::Lt (hn::LoadU (d, row.h2 + x), t)));
-        Extend (d, hn::Not (dark), x, first, last);
-    }
-    const float s = row.transparent;
-    for (; x < row.count; ++x)
-        if (! (row.e1[x] < s && row.h1[x] < s && row.e2[x] < s && row.h2[x] < s))
-        {
-            first = first < 0 ? x : first;
-            last = x;
-        }
-}
-
-void ToneMapRow (const ToneTables& tables, const ToneRow& whole)
-{
-    // The image is clear before a render, so only the stretch of the row between its first
-    // and last lit pixel needs shading.
-    int first = -1, last = -1;
-    LitExtent (whole, first, last);
-    if (first < 0)
-        return;
-    const ToneRow row { whole.e1 + first, whole.h1 + first, whole.e2 + first, whole.h2 + first, last - first + 1,
-                        whole.second, whole.transparent, whole.out + first };
+    // Vectors of pixels that stay clear cost only the test that finds them so.
     if (row.second)
         ShadeRow<true> (tables, row);
     else
