@@ -51,16 +51,21 @@ void DisplayBackdrop::draw (juce::Graphics& g, juce::Component& display, const A
         return;
     }
 
-    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
-    if (cached.isValid() && std::abs (scale - 1.0f) < 1.0e-4f)
+    if (const auto* picture = pictureFor (g, display))
     {
         g.setOpacity (1.0f);
-        g.drawImageAt (cached, 0, 0);
+        g.drawImageAt (*picture, 0, 0);
         return;
     }
     // At another density (a drag picture, a high-density screen) it is painted afresh.
     paintModuleBeneath (g, display);
     drawBezel (g, display, assets, bezel);
+}
+
+const juce::Image* DisplayBackdrop::pictureFor (juce::Graphics& g, const juce::Component& display) const noexcept
+{
+    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    return cached.isValid() && isLeftToDisplay (display) && std::abs (scale - 1.0f) < 1.0e-4f ? &cached : nullptr;
 }
 
 void DisplayBackdrop::update (juce::Component& display, const Assets& assets, int bezel)
@@ -82,7 +87,7 @@ void DisplayBackdrop::update (juce::Component& display, const Assets& assets, in
         juce::Graphics g (picture);
         drawBezel (g, display, assets, bezel);
     }
-    cached = picture.convertedToFormat (juce::Image::RGB);
+    cached = picture;
     followAlpha (display);
 }
 

@@ -28,14 +28,16 @@ public:
     // Opaque only while not dimmed, so a dimmed display is painted, and pictured, as before.
     void followAlpha (juce::Component& display);
 
-    bool isCached() const noexcept { return cached.isValid(); }
+    // The cached picture, when this paint may draw it: the area is left to the display and
+    // the picture is at the context's density.
+    const juce::Image* pictureFor (juce::Graphics& g, const juce::Component& display) const noexcept;
 
 private:
     static bool isLeftToDisplay (const juce::Component& display) noexcept;
     static void paintModuleBeneath (juce::Graphics& g, juce::Component& display);
     static void drawBezel (juce::Graphics& g, const juce::Component& display, const Assets& assets, int bezel);
 
-    juce::Image cached; // at one device pixel per unit, opaque
+    juce::Image cached; // ARGB at one device pixel per unit, every pixel opaque
     bool checked = false;
 };
 } // namespace ui

@@ -34,6 +34,13 @@ void PhosphorImager::paint (juce::Graphics& g)
         looked = true;
     }
 
+    // Above the correlation indicator, which lies between glow and glass, in one pass.
+    juce::Graphics::ScopedSaveState below (g);
+    const auto strip = indicatorStrip().getY();
+    if (! unplugged && composite.draw (g, *this, 0, strip, backdrop, glassView, model.getScreen(), assets, glass)
+        && ! g.reduceClipRegion (getLocalBounds().withTop (strip)))
+        return;
+
     const auto k = unitScale();
     backdrop.draw (g, *this, assets, bezel);
 

@@ -4,6 +4,7 @@
 
 #include "assets/Assets.h"
 #include "displays/DisplayBackdrop.h"
+#include "displays/GlassComposite.h"
 #include "displays/ImagerModel.h"
 #include "displays/PhosphorGlass.h"
 
@@ -40,6 +41,7 @@ private:
     ui::ImagerModel model;
     ui::PhosphorGlass glassView;
     ui::DisplayBackdrop backdrop;
+    ui::GlassComposite composite;
     juce::Rectangle<int> pendingStrip;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PhosphorImager)

@@ -312,6 +312,53 @@ void ToneMapRow (const ToneTables& tables, const ToneRow& row)
     else
         ShadeRow<false> (tables, row);
 }
+// One pixel blended over another as the framework's PixelARGB::blend does it, on the
+// red-blue and alpha-green pairs of each 32-bit pixel.
+template <class D, class V>
+HWY_INLINE V BlendOver (D du, V dest, V src)
+{
+    const auto pairs = hn::Set (du, 0x00ff00ffu);
+    const auto alpha = hn::Sub (hn::Set (du, 0x100u), hn::ShiftRight<24> (src));
+    const auto clamp = [&] (V x) {
+        return hn::And (hn::Or (x, hn::Sub (hn::Set (du, 0x01000100u), hn::And (hn::ShiftRight<8> (x), pairs))), pairs);
+    };
+    const auto rb = hn::Add (hn::And (src, pairs), hn::And (hn::ShiftRight<8> (hn::Mul (hn::And (dest, pairs), alpha)), pairs));
+    const auto ag = hn::Add (hn::And (hn::ShiftRight<8> (src), pairs),
+                             hn::And (hn::ShiftRight<8> (hn::Mul (hn::And (hn::ShiftRight<8> (dest), pairs), alpha)), pairs));
+    return hn::Or (clamp (rb), hn::ShiftLeft<8> (clamp (ag)));
+}
+
+void ComposeRow (const juce::uint32* beneath, const juce::uint32* glow, const juce::uint32* glass, juce::uint32* out,
+                 int count)
+{
+    const hn::ScalableTag<uint32_t> du;
+    const int lanes = (int) hn::Lanes (du);
+    const auto compose = [&] (const juce::uint32* under, const juce::uint32* glowing, const juce::uint32* over) {
+        auto p = hn::LoadU (du, under);
+        if (glowing != nullptr)
+            p = BlendOver (du, p, hn::LoadU (du, glowing));
+        return BlendOver (du, p, hn::LoadU (du, over));
+    };
+    int x = 0;
+    for (; x + lanes <= count; x += lanes)
+        hn::StoreU (compose (beneath + x, glow != nullptr ? glow + x : nullptr, glass + x), du, out + x);
+    if (x == count)
+        return;
+    // The rest through one vector padded with clear pixels.
+    HWY_ALIGN juce::uint32 padded[3][hn::MaxLanes (du)] = {};
+    HWY_ALIGN juce::uint32 result[hn::MaxLanes (du)] = {};
+    const int rest = count - x;
+    for (int i = 0; i < rest; ++i)
+    {
+        padded[0][i] = beneath[x + i];
+        padded[1][i] = glow != nullptr ? glow[x + i] : 0u;
+        padded[2][i] = glass[x + i];
+    }
+    hn::Store (compose (padded[0], glow != nullptr ? padded[1] : nullptr, padded[2]), du, result);
+    for (int i = 0; i < rest; ++i)
+        out[x + i] = result[i];
+}
+
 // The rounded mean of each 2 x 2 block of pixels, channel by channel, for count output
 // pixels: upper and lower are the block's two rows of the full image.
 void HalveRow (const uint8_t* upper, const uint8_t* lower, uint8_t* out, int count)
@@ -354,6 +401,7 @@ HWY_EXPORT (BlurColumns);
 HWY_EXPORT (FadeCells);
 HWY_EXPORT (ToneMapRow);
 HWY_EXPORT (HalveRow);
+HWY_EXPORT (ComposeRow);
 
 void blurRows (const float* source, float* rows, double* scratch, int width, int top, int bottom, int left,
                int right) noexcept
@@ -379,6 +427,12 @@ void toneMapRow (const ToneTables& tables, const ToneRow& row) noexcept
 void halveRow (const uint8_t* upper, const uint8_t* lower, uint8_t* out, int count) noexcept
 {
     HWY_DYNAMIC_DISPATCH (HalveRow) (upper, lower, out, count);
+}
+
+void composeRow (const juce::uint32* beneath, const juce::uint32* glow, const juce::uint32* glass, juce::uint32* out,
+                 int count) noexcept
+{
+    HWY_DYNAMIC_DISPATCH (ComposeRow) (beneath, glow, glass, out, count);
 }
 } // namespace ui::phosphor
 #endif

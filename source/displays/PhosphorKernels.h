@@ -56,6 +56,13 @@ struct ToneRow
 // Shades a row that is clear: only its lit pixels are written.
 void toneMapRow (const ToneTables& tables, const ToneRow& row) noexcept;
 
+// What the framework's software renderer leaves when it blends a glow image and then a
+// glass image over an opaque picture, for count 4-byte premultiplied pixels: each blend
+// gives min(255, s + ((d * (256 - source alpha)) >> 8)) on every channel. glow may be null
+// (nothing glows there).
+void composeRow (const juce::uint32* beneath, const juce::uint32* glow, const juce::uint32* glass, juce::uint32* out,
+                 int count) noexcept;
+
 // The rounded mean of each 2 x 2 block of 4-byte pixels, the same on every byte, for count
 // output pixels: upper and lower are the block's two rows, out the half-size row.
 void halveRow (const uint8_t* upper, const uint8_t* lower, uint8_t* out, int count) noexcept;

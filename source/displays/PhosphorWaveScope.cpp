@@ -18,6 +18,9 @@ void PhosphorWaveScope::paint (juce::Graphics& g)
         looked = true;
     }
 
+    if (! unplugged && composite.draw (g, *this, 0, getHeight(), backdrop, glassView, model.getScreen(), assets, glass))
+        return;
+
     const auto k = unitScale();
     backdrop.draw (g, *this, assets, bezel);
 

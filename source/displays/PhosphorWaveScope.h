@@ -4,6 +4,7 @@
 
 #include "assets/Assets.h"
 #include "displays/DisplayBackdrop.h"
+#include "displays/GlassComposite.h"
 #include "displays/PhosphorGlass.h"
 #include "displays/WaveScopeModel.h"
 
@@ -38,6 +39,7 @@ private:
     ui::WaveScopeModel model;
     ui::PhosphorGlass glassView;
     ui::DisplayBackdrop backdrop;
+    ui::GlassComposite composite;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PhosphorWaveScope)
 };
