@@ -64,15 +64,28 @@ void DisplayBackdrop::draw (juce::Graphics& g, juce::Component& display, const A
 
 const juce::Image* DisplayBackdrop::pictureFor (juce::Graphics& g, const juce::Component& display) const noexcept
 {
-    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
-    return cached.isValid() && isLeftToDisplay (display) && std::abs (scale - 1.0f) < 1.0e-4f ? &cached : nullptr;
+    if (std::abs (g.getInternalContext().getPhysicalPixelScaleFactor() - 1.0f) >= 1.0e-4f)
+        return nullptr;
+    if (isLeftToDisplay (display))
+        return cached.isValid() ? &cached : nullptr;
+    // A dimmed display is painted into a clear layer of its own, which the framework then
+    // blends over the module: there the bezel alone lies beneath the glow.
+    return display.getAlpha() < 1.0f && bezelAlone.isValid() ? &bezelAlone : nullptr;
 }
 
 void DisplayBackdrop::update (juce::Component& display, const Assets& assets, int bezel)
 {
-    if (checked || display.getParentComponent() == nullptr || display.getWidth() <= 0 || display.getHeight() <= 0)
+    if (checked || display.getWidth() <= 0 || display.getHeight() <= 0)
         return;
     checked = true;
+
+    bezelAlone = juce::Image (juce::Image::ARGB, display.getWidth(), display.getHeight(), true, juce::SoftwareImageType());
+    {
+        juce::Graphics g (bezelAlone);
+        drawBezel (g, display, assets, bezel);
+    }
+    if (display.getParentComponent() == nullptr)
+        return;
 
     juce::Image picture (juce::Image::ARGB, display.getWidth(), display.getHeight(), true, juce::SoftwareImageType());
     {
@@ -94,6 +107,7 @@ void DisplayBackdrop::update (juce::Component& display, const Assets& assets, in
 void DisplayBackdrop::forget (juce::Component& display)
 {
     cached = {};
+    bezelAlone = {};
     checked = false;
     display.setOpaque (false);
 }

@@ -28,8 +28,9 @@ public:
     // Opaque only while not dimmed, so a dimmed display is painted, and pictured, as before.
     void followAlpha (juce::Component& display);
 
-    // The cached picture, when this paint may draw it: the area is left to the display and
-    // the picture is at the context's density.
+    // What lies beneath the glow for this paint, at one device pixel per unit: the cached
+    // backdrop where the area is left to the display, the bezel alone in a dimmed display's
+    // layer; null where neither applies.
     const juce::Image* pictureFor (juce::Graphics& g, const juce::Component& display) const noexcept;
 
 private:
@@ -38,6 +39,7 @@ private:
     static void drawBezel (juce::Graphics& g, const juce::Component& display, const Assets& assets, int bezel);
 
     juce::Image cached; // ARGB at one device pixel per unit, every pixel opaque
+    juce::Image bezelAlone;
     bool checked = false;
 };
 } // namespace ui
