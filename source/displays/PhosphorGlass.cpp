@@ -50,28 +50,47 @@ const juce::Image& PhosphorGlass::halfSize (const PhosphorScreen& screen)
     return half;
 }
 
-void PhosphorGlass::draw (juce::Graphics& g, PhosphorScreen& screen, juce::Rectangle<float> glass)
+bool PhosphorGlass::halfLinesUp (juce::Graphics& g, juce::Rectangle<float> glass) const noexcept
+{
+    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    return std::abs (scale - 1.0f) < 1.0e-4f && glass.getWidth() == (float) half.getWidth()
+           && glass.getHeight() == (float) half.getHeight() && isWhole (glass.getX()) && isWhole (glass.getY());
+}
+
+void PhosphorGlass::prepare (PhosphorScreen& screen) noexcept
 {
     pending = {};
     asked = false;
     if (screen.dirty)
         screen.render();
+    if (screen.hasContent())
+        shown = shown.unitedWith (screen.getDrawnCells());
+}
+
+void PhosphorGlass::draw (juce::Graphics& g, PhosphorScreen& screen, juce::Rectangle<float> glass)
+{
+    prepare (screen);
     if (! screen.hasContent())
         return;
-    shown = shown.unitedWith (screen.getDrawnCells());
 
     juce::Graphics::ScopedSaveState state (g);
     g.setImageResamplingQuality (juce::Graphics::mediumResamplingQuality);
     g.setOpacity (1.0f);
 
-    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
-    const bool halfOnWholePixels = std::abs (scale - 1.0f) < 1.0e-4f && glass.getWidth() == (float) half.getWidth()
-                                   && glass.getHeight() == (float) half.getHeight() && isWhole (glass.getX())
-                                   && isWhole (glass.getY());
-    if (halfOnWholePixels)
+    if (halfLinesUp (g, glass))
         g.drawImageAt (halfSize (screen), (int) glass.getX(), (int) glass.getY());
     else
         g.drawImage (screen.getImage(), glass, juce::RectanglePlacement::stretchToFit);
+}
+
+bool PhosphorGlass::prepareToCompose (juce::Graphics& g, PhosphorScreen& screen, juce::Rectangle<float> glass,
+                                      const juce::Image*& halfImage)
+{
+    if (! halfLinesUp (g, glass))
+        return false;
+    prepare (screen);
+    halfImage = screen.hasContent() ? &halfSize (screen) : nullptr;
+    return true;
 }
 
 juce::Rectangle<int> PhosphorGlass::pixelsOf (CellRect cells, float k) noexcept

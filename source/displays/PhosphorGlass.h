@@ -27,6 +27,11 @@ public:
     // Renders the screen if it was marked dirty and, when it shows anything, draws its
     // image over the glass rectangle.
     void draw (juce::Graphics& g, PhosphorScreen& screen, juce::Rectangle<float> glass);
+    // Where the glass lies on whole device pixels at one pixel per unit: renders as draw does
+    // and gives the half-size image to compose (null while the screen is dark) instead of
+    // drawing it. False, with nothing done, anywhere else.
+    bool prepareToCompose (juce::Graphics& g, PhosphorScreen& screen, juce::Rectangle<float> glass,
+                           const juce::Image*& halfImage);
 
     // The pixels of a display drawn k pixels per unit that the next paint can change:
     // what the glass showed since the last ask and what the next render will light.
@@ -45,6 +50,8 @@ public:
 
 private:
     static juce::Rectangle<int> pixelsOf (CellRect cells, float k) noexcept;
+    bool halfLinesUp (juce::Graphics& g, juce::Rectangle<float> glass) const noexcept;
+    void prepare (PhosphorScreen& screen) noexcept;
     const juce::Image& halfSize (const PhosphorScreen& screen);
 
     juce::Image half;

@@ -34,9 +34,15 @@ void PhosphorImager::paint (juce::Graphics& g)
         looked = true;
     }
 
+    // Above the correlation indicator, which lies between glow and glass, in one pass.
+    juce::Graphics::ScopedSaveState below (g);
+    const auto strip = indicatorStrip().getY();
+    if (! unplugged && composite.draw (g, *this, 0, strip, backdrop, glassView, model.getScreen(), assets, glass)
+        && ! g.reduceClipRegion (getLocalBounds().withTop (strip)))
+        return;
+
     const auto k = unitScale();
-    g.setOpacity (1.0f);
-    assets.draw (g, bezel, {}, k);
+    backdrop.draw (g, *this, assets, bezel);
 
     if (! unplugged)
     {
@@ -50,6 +56,7 @@ void PhosphorImager::paint (juce::Graphics& g)
 
     g.setOpacity (1.0f);
     assets.draw (g, glass, {}, k);
+    backdrop.update (*this, assets, bezel);
 }
 
 juce::Rectangle<int> PhosphorImager::indicatorStrip() const noexcept

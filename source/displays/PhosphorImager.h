@@ -3,6 +3,8 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "assets/Assets.h"
+#include "displays/DisplayBackdrop.h"
+#include "displays/GlassComposite.h"
 #include "displays/ImagerModel.h"
 #include "displays/PhosphorGlass.h"
 
@@ -23,6 +25,10 @@ public:
     juce::Rectangle<int> getPendingRepaintArea() const noexcept { return glassView.getPendingArea().getUnion (pendingStrip); }
 
     void paint (juce::Graphics& g) override;
+    void resized() override { backdrop.forget (*this); }
+    void moved() override { backdrop.forget (*this); }
+    void parentHierarchyChanged() override { backdrop.forget (*this); }
+    void alphaChanged() override { backdrop.followAlpha (*this); }
 
 private:
     float unitScale() const noexcept { return (float) getWidth() / ui::kScopeHousingWidth; }
@@ -34,6 +40,8 @@ private:
     int bezel = -1, glass = -1;
     ui::ImagerModel model;
     ui::PhosphorGlass glassView;
+    ui::DisplayBackdrop backdrop;
+    ui::GlassComposite composite;
     juce::Rectangle<int> pendingStrip;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PhosphorImager)

@@ -167,16 +167,24 @@ void FadeCells (float* cells, int count, float f, float negligible, int& first, 
 
 // The tone table entry of each energy: NaN and non-positive energies read entry 0, the
 // rest the entry at the square root of the energy over the table's range. std::max and
-// std::min spelled out as their comparisons, so NaN goes where they send it.
+// std::min spelled out as their comparisons, so NaN goes where they send it. The range is
+// a power of two, so multiplying by its inverse rounds exactly as dividing by it does.
+// Most vectors of a trace's raw energy, of the fading rest of a field, and of a red field
+// where nothing is out of phase stay below the table's first step: they skip the square
+// roots.
 template <class D, class V>
 HWY_INLINE hn::Vec<hn::RebindToSigned<D>> ToneIndex (D d, const ToneTables& tables, V energy)
 {
     const hn::RebindToSigned<D> di;
+    if (hn::AllFalse (d, hn::Ge (energy, hn::Set (d, tables.firstStep)))) // NaN reads entry 0 too
+        return hn::Zero (di);
     const auto zero = hn::Zero (d);
+    const auto lit = hn::Lt (zero, energy);
     const auto top = hn::Set (d, tables.maxEnergy);
-    const auto positive = hn::IfThenElse (hn::Lt (zero, energy), energy, zero);
+    const auto positive = hn::IfThenElseZero (lit, energy);
     const auto clamped = hn::IfThenElse (hn::Lt (top, positive), top, positive);
-    const auto scaled = hn::Add (hn::Mul (hn::Sqrt (hn::Div (clamped, top)), hn::Set (d, (float) (tables.size - 1))),
+    const auto scaled = hn::Add (hn::Mul (hn::Sqrt (hn::Mul (clamped, hn::Set (d, 1.0f / tables.maxEnergy))),
+                                          hn::Set (d, (float) (tables.size - 1))),
                                  hn::Set (d, 0.5f));
     return hn::Min (hn::ConvertTo (di, scaled), hn::Set (di, tables.size - 1));
 }
@@ -225,6 +233,12 @@ HWY_INLINE void ShadePixels (D d, const ToneTables& tables, const ToneRow& row, 
     const auto e2 = hn::LoadU (d, row.e2 + x);
     const auto h2 = hn::LoadU (d, row.h2 + x);
 
+    // Pixels whose four energies are all below the threshold stay clear, as the row is.
+    const auto brightest = Larger (Larger (e1, h1), Larger (e2, h2));
+    const auto darkLanes = hn::Lt (brightest, hn::Set (d, row.transparent));
+    if (hn::AllTrue (d, darkLanes))
+        return;
+
     const auto i1 = ToneIndex (d, tables, e1);
     const auto c = Lookup (d, tables.core, i1);
     const auto w = Lookup (d, tables.white, i1);
@@ -256,10 +270,7 @@ HWY_INLINE void ShadePixels (D d, const ToneTables& tables, const ToneRow& row, 
     const auto pixel = hn::Or (hn::Or (hn::ShiftLeft<24> (Byte (d, alpha)), hn::ShiftLeft<16> (Byte (d, red))),
                                hn::Or (hn::ShiftLeft<8> (Byte (d, green)), Byte (d, blue)));
 
-    // Pixels whose four energies are all below the threshold stay clear.
-    const auto brightest = Larger (Larger (e1, h1), Larger (e2, h2));
-    const auto dark = hn::RebindMask (du, hn::Lt (brightest, hn::Set (d, row.transparent)));
-    hn::StoreU (hn::IfThenZeroElse (dark, pixel), du, row.out + x);
+    hn::StoreU (hn::IfThenZeroElse (hn::RebindMask (du, darkLanes), pixel), du, row.out + x);
 }
 
 template <bool second>
@@ -293,44 +304,61 @@ void ShadeRow (const ToneTables& tables, const ToneRow& row)
         ShadePixels<second> (d, tables, row, row.count - lanes);
 }
 
-// Where any of a row's four energies reaches the threshold, first and last; -1 for none.
-void LitExtent (const ToneRow& row, int& first, int& last)
+void ToneMapRow (const ToneTables& tables, const ToneRow& row)
 {
-    const hn::ScalableTag<float> d;
-    const int lanes = (int) hn::Lanes (d);
-    const auto t = hn::Set (d, row.transparent);
-    first = last = -1;
-    int x = 0;
-    for (; x + lanes <= row.count; x += lanes)
-    {
-        const auto dark = hn::And (hn::And (hn::Lt (hn::LoadU (d, row.e1 + x), t), hn::Lt (hn::LoadU (d, row.h1 + x), t)),
-                                   hn::And (hn::Lt (hn::LoadU (d, row.e2 + x), t), hn::Lt (hn::LoadU (d, row.h2 + x), t)));
-        Extend (d, hn::Not (dark), x, first, last);
-    }
-    const float s = row.transparent;
-    for (; x < row.count; ++x)
-        if (! (row.e1[x] < s && row.h1[x] < s && row.e2[x] < s && row.h2[x] < s))
-        {
-            first = first < 0 ? x : first;
-            last = x;
-        }
-}
-
-void ToneMapRow (const ToneTables& tables, const ToneRow& whole)
-{
-    // The image is clear before a render, so only the stretch of the row between its first
-    // and last lit pixel needs shading.
-    int first = -1, last = -1;
-    LitExtent (whole, first, last);
-    if (first < 0)
-        return;
-    const ToneRow row { whole.e1 + first, whole.h1 + first, whole.e2 + first, whole.h2 + first, last - first + 1,
-                        whole.second, whole.transparent, whole.out + first };
+    // Vectors of pixels that stay clear cost only the test that finds them so.
     if (row.second)
         ShadeRow<true> (tables, row);
     else
         ShadeRow<false> (tables, row);
 }
+// One pixel blended over another as the framework's PixelARGB::blend does it, on the
+// red-blue and alpha-green pairs of each 32-bit pixel.
+template <class D, class V>
+HWY_INLINE V BlendOver (D du, V dest, V src)
+{
+    const auto pairs = hn::Set (du, 0x00ff00ffu);
+    const auto alpha = hn::Sub (hn::Set (du, 0x100u), hn::ShiftRight<24> (src));
+    const auto clamp = [&] (V x) {
+        return hn::And (hn::Or (x, hn::Sub (hn::Set (du, 0x01000100u), hn::And (hn::ShiftRight<8> (x), pairs))), pairs);
+    };
+    const auto rb = hn::Add (hn::And (src, pairs), hn::And (hn::ShiftRight<8> (hn::Mul (hn::And (dest, pairs), alpha)), pairs));
+    const auto ag = hn::Add (hn::And (hn::ShiftRight<8> (src), pairs),
+                             hn::And (hn::ShiftRight<8> (hn::Mul (hn::And (hn::ShiftRight<8> (dest), pairs), alpha)), pairs));
+    return hn::Or (clamp (rb), hn::ShiftLeft<8> (clamp (ag)));
+}
+
+void ComposeRow (const juce::uint32* beneath, const juce::uint32* glow, const juce::uint32* glass, juce::uint32* out,
+                 int count)
+{
+    const hn::ScalableTag<uint32_t> du;
+    const int lanes = (int) hn::Lanes (du);
+    const auto compose = [&] (const juce::uint32* under, const juce::uint32* glowing, const juce::uint32* over) {
+        auto p = hn::LoadU (du, under);
+        if (glowing != nullptr)
+            p = BlendOver (du, p, hn::LoadU (du, glowing));
+        return BlendOver (du, p, hn::LoadU (du, over));
+    };
+    int x = 0;
+    for (; x + lanes <= count; x += lanes)
+        hn::StoreU (compose (beneath + x, glow != nullptr ? glow + x : nullptr, glass + x), du, out + x);
+    if (x == count)
+        return;
+    // The rest through one vector padded with clear pixels.
+    HWY_ALIGN juce::uint32 padded[3][hn::MaxLanes (du)] = {};
+    HWY_ALIGN juce::uint32 result[hn::MaxLanes (du)] = {};
+    const int rest = count - x;
+    for (int i = 0; i < rest; ++i)
+    {
+        padded[0][i] = beneath[x + i];
+        padded[1][i] = glow != nullptr ? glow[x + i] : 0u;
+        padded[2][i] = glass[x + i];
+    }
+    hn::Store (compose (padded[0], glow != nullptr ? padded[1] : nullptr, padded[2]), du, result);
+    for (int i = 0; i < rest; ++i)
+        out[x + i] = result[i];
+}
+
 // The rounded mean of each 2 x 2 block of pixels, channel by channel, for count output
 // pixels: upper and lower are the block's two rows of the full image.
 void HalveRow (const uint8_t* upper, const uint8_t* lower, uint8_t* out, int count)
@@ -373,6 +401,7 @@ HWY_EXPORT (BlurColumns);
 HWY_EXPORT (FadeCells);
 HWY_EXPORT (ToneMapRow);
 HWY_EXPORT (HalveRow);
+HWY_EXPORT (ComposeRow);
 
 void blurRows (const float* source, float* rows, double* scratch, int width, int top, int bottom, int left,
                int right) noexcept
@@ -398,6 +427,12 @@ void toneMapRow (const ToneTables& tables, const ToneRow& row) noexcept
 void halveRow (const uint8_t* upper, const uint8_t* lower, uint8_t* out, int count) noexcept
 {
     HWY_DYNAMIC_DISPATCH (HalveRow) (upper, lower, out, count);
+}
+
+void composeRow (const juce::uint32* beneath, const juce::uint32* glow, const juce::uint32* glass, juce::uint32* out,
+                 int count) noexcept
+{
+    HWY_DYNAMIC_DISPATCH (ComposeRow) (beneath, glow, glass, out, count);
 }
 } // namespace ui::phosphor
 #endif

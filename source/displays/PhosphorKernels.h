@@ -36,7 +36,8 @@ struct ToneTables
     const float* glow;
     const float* white;
     int size;
-    float maxEnergy;
+    float maxEnergy; // a power of two
+    float firstStep; // energies below it read entry 0
 };
 
 struct ToneRow
@@ -52,8 +53,15 @@ struct ToneRow
     juce::uint32* out;    // the image row, 0xAARRGGBB in native byte order
 };
 
-// Shades the lit stretch of a row; the rest of it must be clear already.
+// Shades a row that is clear: only its lit pixels are written.
 void toneMapRow (const ToneTables& tables, const ToneRow& row) noexcept;
+
+// What the framework's software renderer leaves when it blends a glow image and then a
+// glass image over an opaque picture, for count 4-byte premultiplied pixels: each blend
+// gives min(255, s + ((d * (256 - source alpha)) >> 8)) on every channel. glow may be null
+// (nothing glows there).
+void composeRow (const juce::uint32* beneath, const juce::uint32* glow, const juce::uint32* glass, juce::uint32* out,
+                 int count) noexcept;
 
 // The rounded mean of each 2 x 2 block of 4-byte pixels, the same on every byte, for count
 // output pixels: upper and lower are the block's two rows, out the half-size row.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 namespace ui
@@ -12,6 +13,8 @@ namespace
 {
 constexpr size_t kCells = (size_t) PhosphorScreen::kWidth * (size_t) PhosphorScreen::kHeight;
 static_assert (PhosphorScreen::kBlurRadius == phosphor::kBlurRadius, "the screen's halo is the kernels' blur");
+// The kernels scale energies into the table by the inverse of its range, exact for a power of two.
+static_assert (PhosphorScreen::ToneLut::kMaxEnergy == 16.0f, "the tone range is a power of two");
 } // namespace
 
 PhosphorScreen::ToneLut::ToneLut()
@@ -25,6 +28,22 @@ PhosphorScreen::ToneLut::ToneLut()
         glow[(size_t) i] = x > 0.0 ? (float) (0.7 * (1.0 - std::exp (-5.0 * shaped))) : 0.0f;
         white[(size_t) i] = (float) (1.0 - std::exp (-1.2 * std::max (x - 0.6, 0.0)));
     }
+
+    // The index never falls as the energy rises, and positive floats order as their bits.
+    const auto energyOf = [] (std::uint32_t bits) {
+        float energy;
+        std::memcpy (&energy, &bits, sizeof (energy));
+        return energy;
+    };
+    std::uint32_t dark = 0, lit = 0; // the bits of 0 and of the top of the range
+    const auto top = kMaxEnergy;
+    std::memcpy (&lit, &top, sizeof (lit));
+    while (lit - dark > 1)
+    {
+        const auto middle = dark + (lit - dark) / 2;
+        (indexFor (energyOf (middle)) > 0 ? lit : dark) = middle;
+    }
+    firstStep = energyOf (lit);
 }
 
 const PhosphorScreen::ToneLut& PhosphorScreen::ToneLut::get()
@@ -158,7 +177,7 @@ void PhosphorScreen::toneMap (bool first, bool second, CellRect area) noexcept
 {
     const auto& lut = ToneLut::get();
     const phosphor::ToneTables tables { lut.core.data(), lut.glow.data(), lut.white.data(), ToneLut::kSize,
-                                        ToneLut::kMaxEnergy };
+                                        ToneLut::kMaxEnergy, lut.firstStep };
     juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readWrite);
 
     for (int y = area.top; y <= area.bottom; ++y)

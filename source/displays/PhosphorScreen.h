@@ -33,6 +33,8 @@ public:
         std::array<float, kSize> core {};
         std::array<float, kSize> glow {};
         std::array<float, kSize> white {};
+        // The least energy that reads past the first entry: below it every curve is black.
+        float firstStep = 0.0f;
 
         static const ToneLut& get();
         static int indexFor (float energy) noexcept;

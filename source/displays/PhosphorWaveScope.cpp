@@ -18,15 +18,18 @@ void PhosphorWaveScope::paint (juce::Graphics& g)
         looked = true;
     }
 
+    if (! unplugged && composite.draw (g, *this, 0, getHeight(), backdrop, glassView, model.getScreen(), assets, glass))
+        return;
+
     const auto k = unitScale();
-    g.setOpacity (1.0f);
-    assets.draw (g, bezel, {}, k);
+    backdrop.draw (g, *this, assets, bezel);
 
     if (! unplugged)
         glassView.draw (g, model.getScreen(), ui::phosphorGlassArea (k));
 
     g.setOpacity (1.0f);
     assets.draw (g, glass, {}, k);
+    backdrop.update (*this, assets, bezel);
 }
 
 void PhosphorWaveScope::repaintTrace()

@@ -3,6 +3,8 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "assets/Assets.h"
+#include "displays/DisplayBackdrop.h"
+#include "displays/GlassComposite.h"
 #include "displays/PhosphorGlass.h"
 #include "displays/WaveScopeModel.h"
 
@@ -23,6 +25,10 @@ public:
     juce::Rectangle<int> getPendingRepaintArea() const noexcept { return glassView.getPendingArea(); }
 
     void paint (juce::Graphics& g) override;
+    void resized() override { backdrop.forget (*this); }
+    void moved() override { backdrop.forget (*this); }
+    void parentHierarchyChanged() override { backdrop.forget (*this); }
+    void alphaChanged() override { backdrop.followAlpha (*this); }
 
 private:
     float unitScale() const noexcept { return (float) getWidth() / ui::kScopeHousingWidth; }
@@ -32,6 +38,8 @@ private:
     int bezel = -1, glass = -1;
     ui::WaveScopeModel model;
     ui::PhosphorGlass glassView;
+    ui::DisplayBackdrop backdrop;
+    ui::GlassComposite composite;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PhosphorWaveScope)
 };

@@ -6,8 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
+#include <vector>
 
 #include "displays/PhosphorGlass.h"
+#include "displays/PhosphorKernels.h"
 #include "support/AllocationCounter.h"
 #include "support/DispatchTargets.h"
 #include "support/Pixels.h"
@@ -132,4 +135,42 @@ TEST (PhosphorGlass, AsksForTheGlassTheTraceLitAndWillLight)
     EXPECT_TRUE (wipe.contains ({ 41, 43, 88, 8 })) << wipe.toString();
     draw();
     EXPECT_TRUE (glass.ask (screen, 1.0f).isEmpty());
+}
+
+TEST (PhosphorGlass, ComposesBeneathGlowAndGlassAsTheFrameworkBlendsThem)
+{
+    // Premultiplied pixels of every kind over an opaque picture, as the framework's
+    // software renderer blends one image and then another over it; rows of every length
+    // around the vector widths.
+    std::minstd_rand random (7);
+    const auto premultiplied = [&] (bool opaque) {
+        const auto alpha = opaque ? 255 : (int) (random() % 256);
+        const auto channel = [&] { return (juce::uint8) (alpha == 0 ? 0 : random() % (unsigned) (alpha + 1)); };
+        const auto r = channel(), g = channel(), b = channel();
+        return juce::PixelARGB ((juce::uint8) alpha, r, g, b);
+    };
+    test::forEachDispatchTarget ([&] {
+        for (int count = 1; count <= 40; ++count)
+            for (const bool glowing : { true, false })
+            {
+                SCOPED_TRACE (count);
+                // As the images hold them: 0xAARRGGBB in native byte order.
+                std::vector<juce::uint32> beneath, glow, glass, expected, composed ((size_t) count);
+                for (int i = 0; i < count; ++i)
+                {
+                    const auto under = premultiplied (true), light = premultiplied (false), over = premultiplied (false);
+                    auto p = under;
+                    if (glowing)
+                        p.blend (light);
+                    p.blend (over);
+                    beneath.push_back (under.getNativeARGB());
+                    glow.push_back (light.getNativeARGB());
+                    glass.push_back (over.getNativeARGB());
+                    expected.push_back (p.getNativeARGB());
+                }
+                ui::phosphor::composeRow (beneath.data(), glowing ? glow.data() : nullptr, glass.data(), composed.data(),
+                                          count);
+                ASSERT_EQ (composed, expected);
+            }
+    });
 }

@@ -92,6 +92,11 @@ TEST (PhosphorToneLut, IndexFollowsTheSquareRootAndClampsAtSixteen)
                            Case { 1.0e30f, 1024 }, Case { inf, 1024 } })
         EXPECT_EQ (Lut::indexFor (c.energy), c.index) << c.energy;
 
+    // The first step is exactly where the index leaves 0.
+    const auto step = Lut::get().firstStep;
+    EXPECT_EQ (Lut::indexFor (step), 1);
+    EXPECT_EQ (Lut::indexFor (std::nextafter (step, 0.0f)), 0);
+
     int last = 0;
     for (float v = 1.0e-7f; v < 40.0f; v *= 1.07f)
     {

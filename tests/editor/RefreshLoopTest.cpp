@@ -203,6 +203,9 @@ TEST (RefreshLoop, DisplaysDrawWhileAudioPlaysAndFadeToDarkAfter)
 
     auto& scopeDisplay = rig.editor.getSaturationPanel().getScope();
     const auto glow = [&] { return brightness (scopeDisplay.createComponentSnapshot (scopeDisplay.getLocalBounds())); };
+    // Dark as the first frames leave it, dimmed or not, with what lies beneath it found.
+    rig.frames (1, 60.0, 0.0f);
+    glow();
     const auto dark = glow();
 
     rig.frames (30, 60.0, 0.7f); // warm: the cursors have learned the block size
