@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "lookandfeel/ClipBlit.h"
 #include "lookandfeel/Unplugged.h"
 
 RenderedVUMeter::RenderedVUMeter (ui::Assets& a, juce::String faceName)
@@ -96,6 +97,15 @@ void RenderedVUMeter::drawLayer (juce::Graphics& g, const juce::Image& layer, fl
     const auto* top = getTopLevelComponent();
     const auto origin = top->getLocalPoint (this, juce::Point<float>()) * s;
     const auto correction = (origin.roundToInt().toFloat() - origin) / s;
+
+    // On whole device pixels already, at a whole scale, the layer is copied pixel for pixel.
+    if (correction.isOrigin() && s == std::round (s) && g.getInternalContext().getPhysicalPixelScaleFactor() == s
+        && layer.getWidth() == (int) s * getWidth()
+        && layer.getHeight() == (int) s * getHeight())
+    {
+        ui::blitWithinClip (g, layer, getLocalBounds());
+        return;
+    }
 
     g.setOpacity (1.0f);
     g.drawImageTransformed (layer, juce::AffineTransform::scale (1.0f / s).translated (correction));

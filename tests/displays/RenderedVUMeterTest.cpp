@@ -2,11 +2,14 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "assets/Assets.h"
 #include "displays/RenderedVUMeter.h"
 #include "displays/VuScale.h"
 #include "lookandfeel/Unplugged.h"
+#include "support/Pixels.h"
+#include "support/PlainVuMeter.h"
 
 namespace
 {
@@ -326,4 +329,80 @@ TEST (RenderedVUMeterPaint, TheArtworkLandsOnWholeDevicePixels)
         }
     EXPECT_GT (compared, 1000);
     EXPECT_GT (varied, 100); // the rim has detail that a half-pixel shift would blur
+}
+
+namespace
+{
+// What a window shows at device scale s, painted through a clip (window coordinates) over
+// an opaque base, as a faceplate lies under a meter.
+template <class Paint>
+juce::Image windowShot (const juce::Component& window, float s, const juce::RectangleList<int>& clip, Paint&& paint)
+{
+    juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) window.getWidth() * s),
+                       juce::roundToInt ((float) window.getHeight() * s), true);
+    juce::Graphics g (image);
+    g.addTransform (juce::AffineTransform::scale (s));
+    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff6a5a48), 0.0f, 0.0f, juce::Colour (0xff20262c),
+                                             (float) window.getWidth(), (float) window.getHeight(), false));
+    g.fillAll();
+    g.reduceClipRegion (clip);
+    paint (g);
+    return image;
+}
+} // namespace
+
+TEST (RenderedVUMeterPaint, GivesThePixelsOfThePlainDrawingWholeAndThroughARepaintClip)
+{
+#if ! HALCYRA_HAS_ARTWORK
+    GTEST_SKIP() << "built without artwork";
+#endif
+    struct Case
+    {
+        int w, h;
+        const char* face;
+        float scale;
+        juce::Point<int> at;
+    };
+    // The module meters and the limiter's (whose housing is centred by a fraction of a
+    // point), at whole and fractional scales, on whole and half device pixels.
+    const Case cases[] { { 170, 95, "vu.face.gr", 1.0f, { 10, 44 } },   { 170, 95, "vu.face.gr", 2.0f, { 10, 44 } },
+                         { 134, 74, "vu.face.limiter", 1.0f, { 10, 6 } }, { 134, 74, "vu.face.limiter", 2.0f, { 10, 6 } },
+                         { 340, 190, "vu.face.gr", 1.0f, { 0, 0 } },      { 170, 95, "vu.face.gr", 1.5f, { 1, 1 } } };
+    ui::EmbeddedAssetStore store;
+    ui::Assets assets { store };
+
+    for (const auto& c : cases)
+        for (const bool unplugged : { false, true })
+            for (const double angle : { -45.0, -30.0, 0.37, 23.0, 42.0 })
+            {
+                SCOPED_TRACE (juce::String (c.w) + "x" + juce::String (c.h) + " @" + juce::String (c.scale) + " "
+                              + juce::String (angle) + (unplugged ? " unplugged" : ""));
+                juce::Component window;
+                window.setSize (c.w + 2 * c.at.x + 7, c.h + 2 * c.at.y + 5);
+                RenderedVUMeter meter (assets, c.face);
+                window.addAndMakeVisible (meter);
+                meter.setBounds ({ c.at, c.at + juce::Point<int> (c.w, c.h) });
+                const auto restAt = (float) meter.getNeedleAngle();
+                meter.setTargetAngle (angle);
+                for (int i = 0; i < 20; ++i)
+                    meter.advance (0.25);
+                std::optional<ui::ScopedUnplugged> lifted;
+                if (unplugged)
+                    lifted.emplace (window);
+
+                // The repaint a move from the zero mark asks for, and a stray rectangle beside it.
+                juce::RectangleList<int> needleClip (meter.needleArea (restAt).getUnion (meter.needleArea ((float) angle)) + c.at);
+                needleClip.add ({ 0, 0, 6, 9 });
+                for (const auto& clip : { juce::RectangleList<int> (window.getLocalBounds()), needleClip })
+                {
+                    const auto painted = windowShot (window, c.scale, clip, [&] (juce::Graphics& g) { window.paintEntireComponent (g, true); });
+                    const auto plain = windowShot (window, c.scale, clip, [&] (juce::Graphics& g) {
+                        g.reduceClipRegion (meter.getBounds());
+                        g.setOrigin (meter.getPosition());
+                        test::paintVuMeterPlainly (g, meter, assets, c.face, (float) meter.getNeedleAngle(), unplugged);
+                    });
+                    const auto d = test::compareImages (painted, plain);
+                    EXPECT_EQ (d.pixels, 0) << "largest difference " << d.largest << " in " << clip.getBounds().toString();
+                }
+            }
 }
