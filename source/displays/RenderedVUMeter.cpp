@@ -1,6 +1,7 @@
 #include "displays/RenderedVUMeter.h"
 
 #include <cmath>
+#include <iterator>
 
 #include "lookandfeel/ClipBlit.h"
 #include "lookandfeel/Unplugged.h"
@@ -127,7 +128,14 @@ void RenderedVUMeter::paint (juce::Graphics& g)
         layerHeight = getHeight();
         layerScale = s;
         ++layerRenderCount;
+        cover.physicalScale = 0.0f;
     }
+
+    const auto k = drawingScale();
+    const auto faceArea = assets.vu().face * k;
+    const auto physical = g.getInternalContext().getPhysicalPixelScaleFactor();
+    if (cover.physicalScale != physical)
+        outlineCover (faceArea, k, physical);
 
     drawLayer (g, backLayer, s);
 
@@ -135,8 +143,6 @@ void RenderedVUMeter::paint (juce::Graphics& g)
         juce::Graphics::ScopedSaveState state (g);
         g.addTransform (juce::AffineTransform::translation (0.0f, centringShift()));
 
-        const auto k = drawingScale();
-        const auto faceArea = assets.vu().face * k;
         const bool unplugged = ui::isUnplugged (*this);
         const auto theta = unplugged ? kUnpluggedRadians : juce::degreesToRadians ((float) needle.position);
         if (faceArea.getWidth() > 0.0f && faceArea.getHeight() > 0.0f)
@@ -147,6 +153,41 @@ void RenderedVUMeter::paint (juce::Graphics& g)
     }
 
     drawLayer (g, glassLayer, s);
+}
+
+void RenderedVUMeter::outlineCover (juce::Rectangle<float> faceArea, float k, float physical)
+{
+    // A shallow arc over the pivot whose shadow falls on the face.
+    const auto x1 = faceArea.getX(), x2 = faceArea.getRight(), y2 = faceArea.getBottom();
+    const auto yTop = y2 - 0.13f * faceArea.getHeight();
+
+    juce::Path arc;
+    arc.startNewSubPath (x1, yTop);
+    arc.quadraticTo ((x1 + x2) * 0.5f, yTop - 5.0f * k, x2, yTop);
+
+    cover.body.clear();
+    cover.body.startNewSubPath (x1, y2);
+    cover.body.lineTo (x1, yTop);
+    cover.body.quadraticTo ((x1 + x2) * 0.5f, yTop - 5.0f * k, x2, yTop);
+    cover.body.lineTo (x2, y2);
+    cover.body.closeSubPath();
+
+    const struct { float thickness, lift; } shadowStrokes[] { { 4.8f, 1.2f }, { 3.2f, 0.8f }, { 1.6f, 0.4f } };
+    auto bounds = cover.body.getBounds();
+    for (size_t i = 0; i < std::size (shadowStrokes); ++i)
+    {
+        cover.shadows[i].clear();
+        juce::PathStrokeType (shadowStrokes[i].thickness * k)
+            .createStrokedPath (cover.shadows[i], arc, juce::AffineTransform::translation (0.0f, -shadowStrokes[i].lift * k),
+                                physical);
+        bounds = bounds.getUnion (cover.shadows[i].getBounds());
+    }
+    cover.highlight.clear();
+    juce::PathStrokeType (k).createStrokedPath (cover.highlight, arc, {}, physical);
+
+    // Two points of margin: the centring shift may put the band's edges between pixels.
+    cover.band = bounds.getUnion (cover.highlight.getBounds()).getSmallestIntegerContainer().expanded (2);
+    cover.physicalScale = physical;
 }
 
 void RenderedVUMeter::drawNeedleAndCover (juce::Graphics& g, juce::Rectangle<float> faceArea, float k, float theta,
@@ -163,37 +204,28 @@ void RenderedVUMeter::drawNeedleAndCover (juce::Graphics& g, juce::Rectangle<flo
     g.setColour (juce::Colour (0xff1e140c));
     g.drawLine ({ pivot, tip }, 1.6f * k);
 
-    // The cover over the pivot: a shallow arc whose shadow falls on the face.
-    const auto x1 = faceArea.getX(), x2 = faceArea.getRight(), y2 = faceArea.getBottom();
-    const auto h = faceArea.getHeight();
-    const auto yTop = y2 - 0.13f * h;
+    if (g.clipRegionIntersects (cover.band))
+    {
+        // Only the band the cover lies in: the renderer sizes each shape's work by the clip.
+        juce::Graphics::ScopedSaveState state (g);
+        g.reduceClipRegion (cover.band);
+        g.setColour (juce::Colour (0x14000000));
+        for (const auto& shadow : cover.shadows)
+            g.fillPath (shadow);
 
-    juce::Path arc;
-    arc.startNewSubPath (x1, yTop);
-    arc.quadraticTo ((x1 + x2) * 0.5f, yTop - 5.0f * k, x2, yTop);
+        const auto y2 = faceArea.getBottom();
+        const auto yTop = y2 - 0.13f * faceArea.getHeight();
+        g.setGradientFill (juce::ColourGradient (juce::Colour (0xff343434), 0.0f, yTop - 2.5f * k,
+                                                 juce::Colour (0xff0e0e0e), 0.0f, y2, false));
+        g.fillPath (cover.body);
 
-    juce::Path cover;
-    cover.startNewSubPath (x1, y2);
-    cover.lineTo (x1, yTop);
-    cover.quadraticTo ((x1 + x2) * 0.5f, yTop - 5.0f * k, x2, yTop);
-    cover.lineTo (x2, y2);
-    cover.closeSubPath();
-
-    g.setColour (juce::Colour (0x14000000));
-    const struct { float thickness, lift; } shadowStrokes[] { { 4.8f, 1.2f }, { 3.2f, 0.8f }, { 1.6f, 0.4f } };
-    for (const auto& stroke : shadowStrokes)
-        g.strokePath (arc, juce::PathStrokeType (stroke.thickness * k),
-                      juce::AffineTransform::translation (0.0f, -stroke.lift * k));
-
-    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff343434), 0.0f, yTop - 2.5f * k,
-                                             juce::Colour (0xff0e0e0e), 0.0f, y2, false));
-    g.fillPath (cover);
-
-    g.setColour (juce::Colour (0x38ffffff));
-    g.strokePath (arc, juce::PathStrokeType (k));
+        g.setColour (juce::Colour (0x38ffffff));
+        g.fillPath (cover.highlight);
+    }
 
     if (unplugged)
     {
+        const auto h = faceArea.getHeight();
         g.setColour (juce::Colour (0xbd15130f));
         g.fillRect (faceArea);
         g.setGradientFill (juce::ColourGradient (juce::Colour (0x8c000000), 0.0f, faceArea.getY(),

@@ -55,6 +55,7 @@ private:
     float centringShift() const noexcept { return ((float) getHeight() - kHousingHeight * drawingScale()) * 0.5f; }
     void drawLayer (juce::Graphics& g, const juce::Image& layer, float deviceScale) const;
     void drawNeedleAndCover (juce::Graphics& g, juce::Rectangle<float> face, float k, float theta, bool unplugged) const;
+    void outlineCover (juce::Rectangle<float> face, float k, float physicalScale);
     void ask (juce::Rectangle<int> area);
 
     ui::Assets& assets;
@@ -70,6 +71,16 @@ private:
     juce::Image backLayer, glassLayer;
     int layerWidth = 0, layerHeight = 0;
     float layerScale = 0.0f;
+
+    // The cover over the pivot in component units before the centring shift: its body, the
+    // arc's three cast shadows and its highlight, stroked as Graphics::strokePath strokes
+    // them, once per size and display scale; and the band of the face they all lie in.
+    struct CoverOutlines
+    {
+        juce::Path body, shadows[3], highlight;
+        juce::Rectangle<int> band;
+        float physicalScale = 0.0f;
+    } cover;
 
     int repaintCount = 0;
     int layerRenderCount = 0;
