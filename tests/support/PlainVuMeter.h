@@ -11,9 +11,10 @@ namespace test
 {
 // The VU meter drawn the plain way, every layer straight through the renderer: the housing
 // and face, the needle and its shadow, the cover with its cast shadow and highlight, the
-// dimmed face when unplugged, and the glass. The meter's own paint must give these pixels.
+// dimmed face when unplugged, and the glass (the cover left out on request). The meter's
+// own paint must give these pixels.
 inline void paintVuMeterPlainly (juce::Graphics& g, const RenderedVUMeter& meter, const ui::Assets& assets,
-                                 const char* faceName, float needleDegrees, bool unplugged)
+                                 const char* faceName, float needleDegrees, bool unplugged, bool withCover = true)
 {
     auto s = g.getInternalContext().getPhysicalPixelScaleFactor();
     if (! (s > 0.0f))
@@ -58,6 +59,8 @@ inline void paintVuMeterPlainly (juce::Graphics& g, const RenderedVUMeter& meter
         cover.lineTo (x2, y2);
         cover.closeSubPath();
 
+        if (! withCover)
+            arc.clear(), cover.clear();
         g.setColour (juce::Colour (0x14000000));
         for (const auto& [thickness, lift] : { std::pair { 4.8f, 1.2f }, { 3.2f, 0.8f }, { 1.6f, 0.4f } })
             g.strokePath (arc, juce::PathStrokeType (thickness * k), juce::AffineTransform::translation (0.0f, -lift * k));
