@@ -22,10 +22,13 @@ TEST (FaceplateArt, DrawsThePixelsOfOneBlendedDraw)
     opaque.add (bounds.reduced (DragPanel::kFaceplateCorner, DragPanel::kFaceplateEdge));
     opaque.add (bounds.reduced (DragPanel::kFaceplateEdge, DragPanel::kFaceplateCorner));
 
-    // What a frame repaints: a display's area inside the plate, a corner, a strip across it.
+    // What a frame repaints: a display's area inside the plate, a corner, a strip across it
+    // (spread wide); a needle's old and new places by the plate's edge (compact).
     juce::RectangleList<int> repaint ({ 47, 81, 52, 49 });
     repaint.add ({ -3, 590, 20, 14 });
     repaint.add ({ -2, 300, 194, 3 });
+    juce::RectangleList<int> needle ({ -2, 60, 40, 50 });
+    needle.add ({ 20, 90, 60, 30 });
 
     for (const auto* prefix : { "sat", "fet", "opto", "width" })
     {
@@ -33,7 +36,7 @@ TEST (FaceplateArt, DrawsThePixelsOfOneBlendedDraw)
         ASSERT_GE (index, 0) << prefix;
         ui::FaceplateArt art (assets, index);
         for (const auto scale : { 1.0f, 2.0f, 1.5f, 1.0f })
-            for (const auto& clip : { juce::RectangleList<int> (kArea), repaint })
+            for (const auto& clip : { juce::RectangleList<int> (kArea), repaint, needle })
             {
                 const auto blended = lnftest::paintOverBackdrop (scale, kArea, [&] (juce::Graphics& g) {
                     g.reduceClipRegion (clip);
