@@ -62,13 +62,10 @@ juce::Rectangle<int> RenderedVUMeter::needleArea (float degrees) const noexcept
 
     // The needle and its shadow as drawn, half their thickness and a pixel of
     // anti-aliasing around them, within the face that clips them.
-    const auto theta = juce::degreesToRadians (degrees);
-    const auto pivot = vu.pivot * k;
-    const auto tip = pivot + juce::Point<float> (std::sin (theta), -std::cos (theta)) * (vu.radius * k);
-    const auto shadow = juce::Point<float> (1.5f * k, 0.0f);
-    const auto lines = juce::Rectangle<float> (pivot, tip)
-                           .getUnion ({ pivot + shadow, tip + shadow + juce::Point<float> (0.0f, k) })
-                           .expanded (0.8f * k + 1.0f);
+    const auto drawn = needleLines (juce::degreesToRadians (degrees));
+    const auto lines = juce::Rectangle<float> (drawn.needle.getStart(), drawn.needle.getEnd())
+                           .getUnion ({ drawn.shadow.getStart(), drawn.shadow.getEnd() })
+                           .expanded (kNeedleHalfWidth * k + 1.0f);
     return lines.getIntersection (faceArea.toNearestIntEdges().toFloat())
         .translated (0.0f, centringShift())
         .getSmallestIntegerContainer()
@@ -129,10 +126,8 @@ juce::Rectangle<int> RenderedVUMeter::coverCrossing (float degrees) const noexce
 
     // Where the needle and its shadow run through those rows, as drawn.
     const auto theta = juce::degreesToRadians (degrees);
-    const auto pivot = vu.pivot * k;
-    const auto tip = pivot + juce::Point<float> (std::sin (theta), -std::cos (theta)) * (vu.radius * k);
-    const auto shadow = juce::Point<float> (1.5f * k, 0.0f);
-    const juce::Line<float> lines[] { { pivot, tip }, { pivot + shadow, tip + shadow + juce::Point<float> (0.0f, k) } };
+    const auto drawn = needleLines (theta);
+    const juce::Line<float> lines[] { drawn.needle, drawn.shadow };
     float left = faceArea.getRight(), right = faceArea.getX();
     for (const auto& line : lines)
     {
@@ -149,7 +144,7 @@ juce::Rectangle<int> RenderedVUMeter::coverCrossing (float degrees) const noexce
         right = juce::jmax (right, x1, x2);
     }
     // Half the line's width across a row, and a pixel of anti-aliasing.
-    const auto margin = 0.8f * k / juce::jmax (0.1f, std::abs (std::cos (theta))) + 1.0f;
+    const auto margin = kNeedleHalfWidth * k / juce::jmax (0.1f, std::abs (std::cos (theta))) + 1.0f;
     if (left > right)
         return {};
     return juce::Rectangle<float>::leftTopRightBottom (left - margin, top, right + margin, bottom)
@@ -261,16 +256,23 @@ void RenderedVUMeter::paint (juce::Graphics& g)
         drawLayer (g, glassLayer, s, pixelForPixel);
 }
 
-void RenderedVUMeter::drawNeedle (juce::Graphics& g, float k, float theta) const
+RenderedVUMeter::NeedleLines RenderedVUMeter::needleLines (float theta) const noexcept
 {
+    const auto k = drawingScale();
     const auto& vu = assets.vu();
     const auto pivot = vu.pivot * k;
     const auto tip = pivot + juce::Point<float> (std::sin (theta), -std::cos (theta)) * (vu.radius * k);
+    const auto shadow = juce::Point<float> (1.5f * k, 0.0f);
+    return { { pivot, tip }, { pivot + shadow, tip + shadow + juce::Point<float> (0.0f, k) } };
+}
 
+void RenderedVUMeter::drawNeedle (juce::Graphics& g, float k, float theta) const
+{
+    const auto lines = needleLines (theta);
     g.setColour (juce::Colour (0x2e000000));
-    g.drawLine ({ pivot + juce::Point<float> (1.5f * k, 0.0f), tip + juce::Point<float> (1.5f * k, k) }, 1.6f * k);
+    g.drawLine (lines.shadow, 2.0f * kNeedleHalfWidth * k);
     g.setColour (juce::Colour (0xff1e140c));
-    g.drawLine ({ pivot, tip }, 1.6f * k);
+    g.drawLine (lines.needle, 2.0f * kNeedleHalfWidth * k);
 }
 
 void RenderedVUMeter::drawCover (juce::Graphics& g, juce::Rectangle<float> faceArea, float k) const

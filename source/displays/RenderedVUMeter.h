@@ -56,6 +56,7 @@ private:
     static constexpr float kRepaintThresholdDegrees = 0.01f;
     static constexpr float kHousingWidth = 170.0f;
     static constexpr float kHousingHeight = 95.0f;
+    static constexpr float kNeedleHalfWidth = 0.8f; // the needle and its shadow are 1.6 units thick
 
     float drawingScale() const noexcept { return (float) getWidth() / kHousingWidth; }
     float centringShift() const noexcept { return ((float) getHeight() - kHousingHeight * drawingScale()) * 0.5f; }
@@ -64,6 +65,12 @@ private:
     void drawLayer (juce::Graphics& g, const juce::Image& layer, float deviceScale, bool pixelForPixel) const;
     void copyLayers (juce::Graphics& g, const juce::Image& outside, const juce::Image& inside, juce::Rectangle<int> area) const;
     juce::Image renderCoverLayer (float deviceScale, bool overTheFace) const;
+    // The needle and its shadow at theta radians, in face units before the centring shift.
+    struct NeedleLines
+    {
+        juce::Line<float> needle, shadow;
+    };
+    NeedleLines needleLines (float theta) const noexcept;
     void drawNeedle (juce::Graphics& g, float k, float theta) const;
     void drawCover (juce::Graphics& g, juce::Rectangle<float> face, float k) const;
     void dimFace (juce::Graphics& g, juce::Rectangle<float> face) const;
