@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "lookandfeel/ClipBlit.h"
 #include "lookandfeel/Unplugged.h"
 
 RenderedVUMeter::RenderedVUMeter (ui::Assets& a, juce::String faceName)
@@ -61,16 +62,14 @@ juce::Rectangle<int> RenderedVUMeter::needleArea (float degrees) const noexcept
 
     // The needle and its shadow as drawn, half their thickness and a pixel of
     // anti-aliasing around them, within the face that clips them.
-    const auto theta = juce::degreesToRadians (degrees);
-    const auto pivot = vu.pivot * k;
-    const auto tip = pivot + juce::Point<float> (std::sin (theta), -std::cos (theta)) * (vu.radius * k);
-    const auto shadow = juce::Point<float> (1.5f * k, 0.0f);
-    const auto lines = juce::Rectangle<float> (pivot, tip)
-                           .getUnion ({ pivot + shadow, tip + shadow + juce::Point<float> (0.0f, k) })
-                           .expanded (0.8f * k + 1.0f);
+    const auto drawn = needleLines (juce::degreesToRadians (degrees));
+    const auto lines = juce::Rectangle<float> (drawn.needle.getStart(), drawn.needle.getEnd())
+                           .getUnion ({ drawn.shadow.getStart(), drawn.shadow.getEnd() })
+                           .expanded (kNeedleHalfWidth * k + 1.0f);
     return lines.getIntersection (faceArea.toNearestIntEdges().toFloat())
         .translated (0.0f, centringShift())
-        .getSmallestIntegerContainer();
+        .getSmallestIntegerContainer()
+        .getUnion (coverCrossing (degrees));
 }
 
 juce::Image RenderedVUMeter::renderLayer (float scale, const std::vector<int>& assetIndices) const
@@ -90,15 +89,112 @@ juce::Image RenderedVUMeter::renderLayer (float scale, const std::vector<int>& a
     return layer;
 }
 
-void RenderedVUMeter::drawLayer (juce::Graphics& g, const juce::Image& layer, float s) const
+juce::Image RenderedVUMeter::renderCoverLayer (float scale, bool overTheFace) const
 {
-    // Land the layer's pixels on whole device pixels, wherever the meter sits in its window.
-    const auto* top = getTopLevelComponent();
-    const auto origin = top->getLocalPoint (this, juce::Point<float>()) * s;
-    const auto correction = (origin.roundToInt().toFloat() - origin) / s;
+    auto layer = renderLayer (scale, overTheFace ? std::vector<int> { housing, face } : std::vector<int> {});
+    const auto k = drawingScale();
+    const auto faceArea = assets.vu().face * k;
+    if (! (k > 0.0f))
+        return layer;
 
+    juce::Graphics g (layer);
+    g.addTransform (juce::AffineTransform::scale (scale));
+    if (faceArea.getWidth() > 0.0f && faceArea.getHeight() > 0.0f)
+    {
+        juce::Graphics::ScopedSaveState state (g);
+        g.addTransform (juce::AffineTransform::translation (0.0f, centringShift()));
+        g.reduceClipRegion (faceArea.toNearestIntEdges());
+        drawCover (g, faceArea, k);
+    }
+    if (! overTheFace)
+        assets.draw (g, glass, { 0.0f, centringShift() }, k);
+    return layer;
+}
+
+juce::Rectangle<int> RenderedVUMeter::coverCrossing (float degrees) const noexcept
+{
+    const auto k = drawingScale();
+    const auto& vu = assets.vu();
+    const auto faceArea = vu.face * k;
+    if (! (k > 0.0f) || faceArea.getWidth() <= 0.0f || faceArea.getHeight() <= 0.0f)
+        return {};
+
+    // The rows the cover draws in: from the highest of its cast shadows, above the arc's
+    // apex, down to the face's bottom edge; a pixel of anti-aliasing above them.
+    const auto bottom = faceArea.getBottom();
+    const auto top = bottom - 0.13f * faceArea.getHeight() - 6.5f * k - 1.0f;
+
+    // Where the needle and its shadow run through those rows, as drawn.
+    const auto theta = juce::degreesToRadians (degrees);
+    const auto drawn = needleLines (theta);
+    const juce::Line<float> lines[] { drawn.needle, drawn.shadow };
+    float left = faceArea.getRight(), right = faceArea.getX();
+    for (const auto& line : lines)
+    {
+        const auto dy = line.getEndY() - line.getStartY();
+        auto from = 0.0f, to = 1.0f;
+        if (std::abs (dy) > 1.0e-6f)
+        {
+            const auto a = (top - line.getStartY()) / dy, b = (bottom - line.getStartY()) / dy;
+            from = juce::jlimit (0.0f, 1.0f, juce::jmin (a, b));
+            to = juce::jlimit (0.0f, 1.0f, juce::jmax (a, b));
+        }
+        const auto x1 = line.getPointAlongLineProportionally (from).x, x2 = line.getPointAlongLineProportionally (to).x;
+        left = juce::jmin (left, x1, x2);
+        right = juce::jmax (right, x1, x2);
+    }
+    // Half the line's width across a row, and a pixel of anti-aliasing.
+    const auto margin = kNeedleHalfWidth * k / juce::jmax (0.1f, std::abs (std::cos (theta))) + 1.0f;
+    if (left > right)
+        return {};
+    return juce::Rectangle<float>::leftTopRightBottom (left - margin, top, right + margin, bottom)
+        .getIntersection (faceArea.toNearestIntEdges().toFloat())
+        .translated (0.0f, centringShift())
+        .getSmallestIntegerContainer()
+        .expanded (1);
+}
+
+juce::Point<float> RenderedVUMeter::layerCorrection (float s) const
+{
+    // Land the layers' pixels on whole device pixels, wherever the meter sits in its window.
+    const auto origin = getTopLevelComponent()->getLocalPoint (this, juce::Point<float>()) * s;
+    return (origin.roundToInt().toFloat() - origin) / s;
+}
+
+bool RenderedVUMeter::layersCopyPixelForPixel (const juce::Graphics& g, float s) const
+{
+    // On whole device pixels already, at a whole scale: what the layers hold is exactly
+    // what drawing their contents here would give.
+    return layerCorrection (s).isOrigin() && s == std::round (s)
+        && g.getInternalContext().getPhysicalPixelScaleFactor() == s && backLayer.getWidth() == (int) s * getWidth()
+        && backLayer.getHeight() == (int) s * getHeight();
+}
+
+void RenderedVUMeter::drawLayer (juce::Graphics& g, const juce::Image& layer, float s, bool pixelForPixel) const
+{
+    if (pixelForPixel)
+    {
+        ui::blitWithinClip (g, layer, getLocalBounds());
+        return;
+    }
     g.setOpacity (1.0f);
-    g.drawImageTransformed (layer, juce::AffineTransform::scale (1.0f / s).translated (correction));
+    g.drawImageTransformed (layer, juce::AffineTransform::scale (1.0f / s).translated (layerCorrection (s)));
+}
+
+void RenderedVUMeter::copyLayers (juce::Graphics& g, const juce::Image& outside, const juce::Image& inside,
+                                  juce::Rectangle<int> area) const
+{
+    {
+        juce::Graphics::ScopedSaveState state (g);
+        g.excludeClipRegion (area);
+        ui::blitWithinClip (g, outside, getLocalBounds());
+    }
+    if (g.clipRegionIntersects (area))
+    {
+        juce::Graphics::ScopedSaveState state (g);
+        g.reduceClipRegion (area);
+        ui::blitWithinClip (g, inside, getLocalBounds());
+    }
 }
 
 void RenderedVUMeter::paint (juce::Graphics& g)
@@ -108,55 +204,82 @@ void RenderedVUMeter::paint (juce::Graphics& g)
         s = 1.0f;
     s = juce::jlimit (0.5f, 8.0f, s);
 
-    if (backLayer.isNull() || glassLayer.isNull() || layerWidth != getWidth() || layerHeight != getHeight()
-        || std::abs (s - layerScale) >= 0.001f)
+    if (backLayer.isNull() || layerWidth != getWidth() || layerHeight != getHeight() || std::abs (s - layerScale) >= 0.001f)
     {
         backLayer = renderLayer (s, { housing, face });
         glassLayer = renderLayer (s, { glass });
+        coveredLayer = renderCoverLayer (s, true);
+        frontLayer = renderCoverLayer (s, false);
         layerWidth = getWidth();
         layerHeight = getHeight();
         layerScale = s;
         ++layerRenderCount;
     }
 
-    drawLayer (g, backLayer, s);
+    const bool unplugged = ui::isUnplugged (*this);
+    const auto theta = unplugged ? kUnpluggedRadians : juce::degreesToRadians ((float) needle.position);
+    const auto k = drawingScale();
+    const auto faceArea = assets.vu().face * k;
+    const bool hasFace = faceArea.getWidth() > 0.0f && faceArea.getHeight() > 0.0f;
 
+    // On the device grid the cover comes from the layers: drawn over the bare face, and
+    // over the needle (composited apart, then laid on it) only where the needle runs under
+    // its edge. Off the grid it is drawn where it falls, between pixels; and when unplugged
+    // the dimmed face lies between the cover and the glass.
+    const bool pixelForPixel = layersCopyPixelForPixel (g, s);
+    const bool coverFromLayers = pixelForPixel && ! unplugged && hasFace;
+    const auto crossing = coverFromLayers ? coverCrossing (juce::radiansToDegrees (theta)) : juce::Rectangle<int>();
+
+    if (coverFromLayers)
+        copyLayers (g, coveredLayer, backLayer, crossing);
+    else
+        drawLayer (g, backLayer, s, pixelForPixel);
     {
         juce::Graphics::ScopedSaveState state (g);
         g.addTransform (juce::AffineTransform::translation (0.0f, centringShift()));
-
-        const auto k = drawingScale();
-        const auto faceArea = assets.vu().face * k;
-        const bool unplugged = ui::isUnplugged (*this);
-        const auto theta = unplugged ? kUnpluggedRadians : juce::degreesToRadians ((float) needle.position);
-        if (faceArea.getWidth() > 0.0f && faceArea.getHeight() > 0.0f)
-            drawNeedleAndCover (g, faceArea, k, theta, unplugged);
+        if (hasFace)
+        {
+            g.reduceClipRegion (faceArea.toNearestIntEdges());
+            drawNeedle (g, k, theta);
+            if (! coverFromLayers)
+                drawCover (g, faceArea, k);
+            if (unplugged)
+                dimFace (g, faceArea);
+        }
         paintedAngle = juce::radiansToDegrees (theta);
         pendingArea = {};
         repaintPending = false;
     }
-
-    drawLayer (g, glassLayer, s);
+    if (coverFromLayers)
+        copyLayers (g, glassLayer, frontLayer, crossing);
+    else
+        drawLayer (g, glassLayer, s, pixelForPixel);
 }
 
-void RenderedVUMeter::drawNeedleAndCover (juce::Graphics& g, juce::Rectangle<float> faceArea, float k, float theta,
-                                          bool unplugged) const
+RenderedVUMeter::NeedleLines RenderedVUMeter::needleLines (float theta) const noexcept
 {
-    g.reduceClipRegion (faceArea.toNearestIntEdges());
-
+    const auto k = drawingScale();
     const auto& vu = assets.vu();
     const auto pivot = vu.pivot * k;
     const auto tip = pivot + juce::Point<float> (std::sin (theta), -std::cos (theta)) * (vu.radius * k);
+    const auto shadow = juce::Point<float> (1.5f * k, 0.0f);
+    return { { pivot, tip }, { pivot + shadow, tip + shadow + juce::Point<float> (0.0f, k) } };
+}
 
+void RenderedVUMeter::drawNeedle (juce::Graphics& g, float k, float theta) const
+{
+    const auto lines = needleLines (theta);
     g.setColour (juce::Colour (0x2e000000));
-    g.drawLine ({ pivot + juce::Point<float> (1.5f * k, 0.0f), tip + juce::Point<float> (1.5f * k, k) }, 1.6f * k);
+    g.drawLine (lines.shadow, 2.0f * kNeedleHalfWidth * k);
     g.setColour (juce::Colour (0xff1e140c));
-    g.drawLine ({ pivot, tip }, 1.6f * k);
+    g.drawLine (lines.needle, 2.0f * kNeedleHalfWidth * k);
+}
 
-    // The cover over the pivot: a shallow arc whose shadow falls on the face.
+void RenderedVUMeter::drawCover (juce::Graphics& g, juce::Rectangle<float> faceArea, float k) const
+{
+    // A shallow arc over the pivot whose shadow falls on the face.
     const auto x1 = faceArea.getX(), x2 = faceArea.getRight(), y2 = faceArea.getBottom();
-    const auto h = faceArea.getHeight();
-    const auto yTop = y2 - 0.13f * h;
+    const auto yTop = y2 - 0.13f * faceArea.getHeight();
 
     juce::Path arc;
     arc.startNewSubPath (x1, yTop);
@@ -181,17 +304,18 @@ void RenderedVUMeter::drawNeedleAndCover (juce::Graphics& g, juce::Rectangle<flo
 
     g.setColour (juce::Colour (0x38ffffff));
     g.strokePath (arc, juce::PathStrokeType (k));
+}
 
-    if (unplugged)
-    {
-        g.setColour (juce::Colour (0xbd15130f));
-        g.fillRect (faceArea);
-        g.setGradientFill (juce::ColourGradient (juce::Colour (0x8c000000), 0.0f, faceArea.getY(),
-                                                 juce::Colour (0x00000000), 0.0f, faceArea.getY() + 0.45f * h, false));
-        g.fillRect (faceArea);
-        const auto glow = faceArea.getRelativePoint (0.5f, 1.0f);
-        g.setGradientFill (juce::ColourGradient (juce::Colour (0x0dd8cbb4), glow, juce::Colour (0x00ffffff),
-                                                 glow.translated (0.0f, -0.6f * h), true));
-        g.fillRect (faceArea);
-    }
+void RenderedVUMeter::dimFace (juce::Graphics& g, juce::Rectangle<float> faceArea) const
+{
+    const auto h = faceArea.getHeight();
+    g.setColour (juce::Colour (0xbd15130f));
+    g.fillRect (faceArea);
+    g.setGradientFill (juce::ColourGradient (juce::Colour (0x8c000000), 0.0f, faceArea.getY(),
+                                             juce::Colour (0x00000000), 0.0f, faceArea.getY() + 0.45f * h, false));
+    g.fillRect (faceArea);
+    const auto glow = faceArea.getRelativePoint (0.5f, 1.0f);
+    g.setGradientFill (juce::ColourGradient (juce::Colour (0x0dd8cbb4), glow, juce::Colour (0x00ffffff),
+                                             glow.translated (0.0f, -0.6f * h), true));
+    g.fillRect (faceArea);
 }

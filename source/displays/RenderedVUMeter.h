@@ -31,8 +31,14 @@ public:
     // since the paint draws it where it is by then.
     bool advance (double dt, bool paintFrame = true);
 
-    // The pixels the needle and its shadow can touch at this angle: the face under them.
+    // The pixels the needle and its shadow can touch at this angle, the face under them,
+    // and where the needle crosses under the cover.
     juce::Rectangle<int> needleArea (float degrees) const noexcept;
+    // Where at this angle the needle and its shadow run under the cover's edge and its cast
+    // shadow: there the cover, composited on its own, is laid over the needle. Everywhere
+    // else the meter shows the cover as drawn over the bare face. A repaint of the needle's
+    // old place covers it, so no such pixel outlives the needle.
+    juce::Rectangle<int> coverCrossing (float degrees) const noexcept;
     // Where the last paint drew the needle (diagnostic).
     float getPaintedAngle() const noexcept { return paintedAngle; }
     // What was asked to repaint since the last paint.
@@ -50,11 +56,24 @@ private:
     static constexpr float kRepaintThresholdDegrees = 0.01f;
     static constexpr float kHousingWidth = 170.0f;
     static constexpr float kHousingHeight = 95.0f;
+    static constexpr float kNeedleHalfWidth = 0.8f; // the needle and its shadow are 1.6 units thick
 
     float drawingScale() const noexcept { return (float) getWidth() / kHousingWidth; }
     float centringShift() const noexcept { return ((float) getHeight() - kHousingHeight * drawingScale()) * 0.5f; }
-    void drawLayer (juce::Graphics& g, const juce::Image& layer, float deviceScale) const;
-    void drawNeedleAndCover (juce::Graphics& g, juce::Rectangle<float> face, float k, float theta, bool unplugged) const;
+    juce::Point<float> layerCorrection (float deviceScale) const;
+    bool layersCopyPixelForPixel (const juce::Graphics& g, float deviceScale) const;
+    void drawLayer (juce::Graphics& g, const juce::Image& layer, float deviceScale, bool pixelForPixel) const;
+    void copyLayers (juce::Graphics& g, const juce::Image& outside, const juce::Image& inside, juce::Rectangle<int> area) const;
+    juce::Image renderCoverLayer (float deviceScale, bool overTheFace) const;
+    // The needle and its shadow at theta radians, in face units before the centring shift.
+    struct NeedleLines
+    {
+        juce::Line<float> needle, shadow;
+    };
+    NeedleLines needleLines (float theta) const noexcept;
+    void drawNeedle (juce::Graphics& g, float k, float theta) const;
+    void drawCover (juce::Graphics& g, juce::Rectangle<float> face, float k) const;
+    void dimFace (juce::Graphics& g, juce::Rectangle<float> face) const;
     void ask (juce::Rectangle<int> area);
 
     ui::Assets& assets;
@@ -67,7 +86,10 @@ private:
     juce::Rectangle<int> pendingArea;
     bool repaintPending = false;
 
-    juce::Image backLayer, glassLayer;
+    // Housing and face; the same with the cover over the pivot (its cast shadow, body and
+    // highlight) drawn on them; the cover alone with the glass over it; the glass alone.
+    // Composited once per size and scale, the needle is drawn between them.
+    juce::Image backLayer, coveredLayer, frontLayer, glassLayer;
     int layerWidth = 0, layerHeight = 0;
     float layerScale = 0.0f;
 

@@ -1,5 +1,7 @@
 #include "panels/ImagePieces.h"
 
+#include "lookandfeel/ClipBlit.h"
+
 namespace ui
 {
 void ImagePieces::cut (const juce::Image& image, juce::Point<int> origin, int scale, const juce::RectangleList<int>& area)
@@ -10,13 +12,13 @@ void ImagePieces::cut (const juce::Image& image, juce::Point<int> origin, int sc
     auto shown = area;
     shown.clipTo (juce::Rectangle<int> (origin.x, origin.y, image.getWidth() / scale, image.getHeight() / scale));
     for (const auto& r : shown)
-        pieces.push_back ({ image.getClippedImage ((r - origin) * scale), r.toFloat() });
+        pieces.push_back ({ image.getClippedImage ((r - origin) * scale), r });
 }
 
 void ImagePieces::draw (juce::Graphics& g) const
 {
     for (const auto& piece : pieces)
-        g.drawImage (piece.window, piece.target, juce::RectanglePlacement::stretchToFit);
+        blitWithinClip (g, piece.window, piece.target);
 }
 
 bool mapsOneToOne (const juce::Image& image, int w, int h, float physicalScale) noexcept

@@ -23,7 +23,7 @@ private:
     struct Piece
     {
         juce::Image window;
-        juce::Rectangle<float> target;
+        juce::Rectangle<int> target;
     };
     std::vector<Piece> pieces;
 };

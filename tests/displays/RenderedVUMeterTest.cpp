@@ -2,11 +2,15 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <tuple>
 
 #include "assets/Assets.h"
 #include "displays/RenderedVUMeter.h"
 #include "displays/VuScale.h"
 #include "lookandfeel/Unplugged.h"
+#include "support/Pixels.h"
+#include "support/PlainVuMeter.h"
 
 namespace
 {
@@ -326,4 +330,159 @@ TEST (RenderedVUMeterPaint, TheArtworkLandsOnWholeDevicePixels)
         }
     EXPECT_GT (compared, 1000);
     EXPECT_GT (varied, 100); // the rim has detail that a half-pixel shift would blur
+}
+
+namespace
+{
+// What a window shows at device scale s, painted through a clip (window coordinates) over
+// an opaque base, as a faceplate lies under a meter.
+template <class Paint>
+juce::Image windowShot (const juce::Component& window, float s, const juce::RectangleList<int>& clip, Paint&& paint)
+{
+    juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) window.getWidth() * s),
+                       juce::roundToInt ((float) window.getHeight() * s), true);
+    juce::Graphics g (image);
+    g.addTransform (juce::AffineTransform::scale (s));
+    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff6a5a48), 0.0f, 0.0f, juce::Colour (0xff20262c),
+                                             (float) window.getWidth(), (float) window.getHeight(), false));
+    g.fillAll();
+    g.reduceClipRegion (clip);
+    paint (g);
+    return image;
+}
+} // namespace
+
+TEST (RenderedVUMeterPaint, GivesThePixelsOfThePlainDrawingWholeAndThroughARepaintClip)
+{
+#if ! HALCYRA_HAS_ARTWORK
+    GTEST_SKIP() << "built without artwork";
+#endif
+    struct Case
+    {
+        int w, h;
+        const char* face;
+        float scale;
+        juce::Point<int> at;
+    };
+    // The module meters and the limiter's (whose housing is centred by a fraction of a
+    // point, and which sits far into the window), at whole and fractional scales, on whole
+    // and half device pixels.
+    const Case cases[] { { 170, 95, "vu.face.gr", 1.0f, { 10, 44 } },      { 170, 95, "vu.face.gr", 2.0f, { 10, 44 } },
+                         { 134, 74, "vu.face.limiter", 1.0f, { 10, 6 } },    { 134, 74, "vu.face.limiter", 2.0f, { 10, 6 } },
+                         { 134, 74, "vu.face.limiter", 1.0f, { 1068, 494 } }, { 340, 190, "vu.face.gr", 1.0f, { 0, 0 } },
+                         { 170, 95, "vu.face.gr", 1.5f, { 1, 1 } } };
+    // Where the needle runs under the cover's edge, the cover is laid over it composited on
+    // its own, which rounds a soft shadow's levels differently by a few steps.
+    constexpr int kCrossingTolerance = 4;
+    ui::EmbeddedAssetStore store;
+    ui::Assets assets { store };
+
+    for (const auto& c : cases)
+        for (const bool unplugged : { false, true })
+            for (const double angle : { -45.0, -30.0, 0.37, 23.0, 42.0 })
+            {
+                SCOPED_TRACE (juce::String (c.w) + "x" + juce::String (c.h) + " at " + c.at.toString() + " @"
+                              + juce::String (c.scale) + " " + juce::String (angle) + (unplugged ? " unplugged" : ""));
+                juce::Component window;
+                window.setSize (c.at.x + c.w + 7, c.at.y + c.h + 5);
+                RenderedVUMeter meter (assets, c.face);
+                window.addAndMakeVisible (meter);
+                meter.setBounds ({ c.at, c.at + juce::Point<int> (c.w, c.h) });
+                const auto restAt = (float) meter.getNeedleAngle();
+                meter.setTargetAngle (angle);
+                for (int i = 0; i < 20; ++i)
+                    meter.advance (0.25);
+                std::optional<ui::ScopedUnplugged> lifted;
+                if (unplugged)
+                    lifted.emplace (window);
+
+                // Drawn plainly when unplugged and off the device grid; a few steps apart
+                // only where the needle crosses under the cover.
+                const bool onGrid = c.scale == std::round (c.scale) && ! unplugged;
+                const auto crossing = onGrid ? (meter.coverCrossing ((float) angle) + c.at) * (int) c.scale : juce::Rectangle<int>();
+                EXPECT_LT (crossing.getWidth() * crossing.getHeight(), c.w * c.h * c.scale * c.scale / 20);
+
+                // Painted whole, and through the repaint a move from the zero mark asks for
+                // with a stray rectangle beside it. Where the layers hold the cover, a
+                // repaint shows inside its clip what a whole plain paint shows; where the
+                // cover is drawn plainly, what a plain paint through that clip shows (the
+                // renderer's shapes differ by a step or two along a clip's edges).
+                const auto whole = juce::RectangleList<int> (window.getLocalBounds());
+                const auto plainThrough = [&] (const juce::RectangleList<int>& clip) {
+                    return windowShot (window, c.scale, clip, [&] (juce::Graphics& g) {
+                        g.reduceClipRegion (meter.getBounds());
+                        g.setOrigin (meter.getPosition());
+                        test::paintVuMeterPlainly (g, meter, assets, c.face, (float) meter.getNeedleAngle(), unplugged);
+                    });
+                };
+                const auto base = windowShot (window, c.scale, whole, [] (juce::Graphics&) {});
+                const auto plainWhole = plainThrough (whole);
+                juce::RectangleList<int> needleClip (meter.needleArea (restAt).getUnion (meter.needleArea ((float) angle)) + c.at);
+                needleClip.add ({ c.at.x - 1, c.at.y - 1, 6, 9 });
+                for (const auto& clip : { whole, needleClip })
+                {
+                    const auto painted = windowShot (window, c.scale, clip, [&] (juce::Graphics& g) { window.paintEntireComponent (g, true); });
+                    const auto plain = onGrid ? plainWhole : plainThrough (clip);
+                    int outside = 0, worstInside = 0;
+                    const auto compared = ((meter.getBounds().expanded (1) * c.scale).getSmallestIntegerContainer()).getIntersection (painted.getBounds());
+                    for (int y = compared.getY(); y < compared.getBottom(); ++y)
+                        for (int x = compared.getX(); x < compared.getRight(); ++x)
+                        {
+                            const auto shown = ! onGrid || clip.containsPoint (x / (int) c.scale, y / (int) c.scale);
+                            const auto d = test::channelDifference (painted.getPixelAt (x, y), (shown ? plain : base).getPixelAt (x, y));
+                            if (crossing.contains (x, y))
+                                worstInside = juce::jmax (worstInside, d);
+                            else
+                                outside += d > 0 ? 1 : 0;
+                        }
+                    EXPECT_EQ (outside, 0) << "through " << clip.getBounds().toString();
+                    EXPECT_LE (worstInside, kCrossingTolerance) << "through " << clip.getBounds().toString();
+                }
+            }
+}
+
+TEST (RenderedVUMeterPaint, TheNeedleMeetsTheCoverOnlyWithinTheCrossing)
+{
+#if ! HALCYRA_HAS_ARTWORK
+    GTEST_SKIP() << "built without artwork";
+#endif
+    ui::EmbeddedAssetStore store;
+    ui::Assets assets { store };
+    for (const auto& [w, h, face, scale] : { std::tuple { 170, 95, "vu.face.gr", 1 }, { 170, 95, "vu.face.gr", 2 },
+                                             { 134, 74, "vu.face.limiter", 1 }, { 134, 74, "vu.face.limiter", 2 } })
+    {
+        juce::Component window;
+        window.setSize (w, h);
+        RenderedVUMeter meter (assets, face);
+        window.addAndMakeVisible (meter);
+        meter.setBounds (window.getLocalBounds());
+        const auto whole = juce::RectangleList<int> (window.getLocalBounds());
+        const auto plain = [&] (float degrees, bool withCover) {
+            return windowShot (window, (float) scale, whole, [&] (juce::Graphics& g) {
+                test::paintVuMeterPlainly (g, meter, assets, face, degrees, false, withCover);
+            });
+        };
+
+        for (const float degrees : { -47.0f, -45.0f, -12.5f, 0.0f, 23.0f, 42.0f })
+        {
+            SCOPED_TRACE (juce::String (w) + "x" + juce::String (h) + " @" + juce::String (scale) + " " + juce::String (degrees));
+            // Where the needle or its shadow draws (against needles far off on either side),
+            // and where the cover does.
+            const auto bare = plain (degrees, false);
+            const auto left = plain (degrees - 60.0f, false), right = plain (degrees + 60.0f, false);
+            const auto covered = plain (degrees, true);
+            const auto crossing = meter.coverCrossing (degrees) * scale;
+            int met = 0, outside = 0;
+            for (int y = 0; y < bare.getHeight(); ++y)
+                for (int x = 0; x < bare.getWidth(); ++x)
+                    if (bare.getPixelAt (x, y) != left.getPixelAt (x, y) && bare.getPixelAt (x, y) != right.getPixelAt (x, y)
+                        && bare.getPixelAt (x, y) != covered.getPixelAt (x, y))
+                    {
+                        ++met;
+                        outside += crossing.contains (x, y) ? 0 : 1;
+                    }
+            EXPECT_GT (met, 10);
+            EXPECT_EQ (outside, 0) << crossing.toString();
+        }
+    }
 }
