@@ -52,12 +52,20 @@ bool RenderedVUMeter::advance (double dt, bool paintFrame)
     return true;
 }
 
+juce::Rectangle<float> RenderedVUMeter::drawnFace() const noexcept
+{
+    const auto k = drawingScale();
+    const auto faceArea = assets.vu().face * k;
+    if (! (k > 0.0f) || faceArea.getWidth() <= 0.0f || faceArea.getHeight() <= 0.0f)
+        return {};
+    return faceArea;
+}
+
 juce::Rectangle<int> RenderedVUMeter::needleArea (float degrees) const noexcept
 {
     const auto k = drawingScale();
-    const auto& vu = assets.vu();
-    const auto faceArea = vu.face * k;
-    if (! (k > 0.0f) || faceArea.getWidth() <= 0.0f || faceArea.getHeight() <= 0.0f)
+    const auto faceArea = drawnFace();
+    if (faceArea.isEmpty())
         return {};
 
     // The needle and its shadow as drawn, half their thickness and a pixel of
@@ -114,9 +122,8 @@ juce::Image RenderedVUMeter::renderCoverLayer (float scale, bool overTheFace) co
 juce::Rectangle<int> RenderedVUMeter::coverCrossing (float degrees) const noexcept
 {
     const auto k = drawingScale();
-    const auto& vu = assets.vu();
-    const auto faceArea = vu.face * k;
-    if (! (k > 0.0f) || faceArea.getWidth() <= 0.0f || faceArea.getHeight() <= 0.0f)
+    const auto faceArea = drawnFace();
+    if (faceArea.isEmpty())
         return {};
 
     // The rows the cover draws in: from the highest of its cast shadows, above the arc's

@@ -59,6 +59,8 @@ private:
     static constexpr float kNeedleHalfWidth = 0.8f; // the needle and its shadow are 1.6 units thick
 
     float drawingScale() const noexcept { return (float) getWidth() / kHousingWidth; }
+    // The face as drawn at this size; empty while there is nothing to draw it on.
+    juce::Rectangle<float> drawnFace() const noexcept;
     float centringShift() const noexcept { return ((float) getHeight() - kHousingHeight * drawingScale()) * 0.5f; }
     juce::Point<float> layerCorrection (float deviceScale) const;
     bool layersCopyPixelForPixel (const juce::Graphics& g, float deviceScale) const;
