@@ -17,22 +17,13 @@ juce::uint8 alphaOf (float share) noexcept
 }
 } // namespace
 
-PhosphorImager::PhosphorImager (ui::Assets& a) : assets (a)
-{
-    setOpaque (false);
-    setInterceptsMouseClicks (false, false);
-}
+PhosphorImager::PhosphorImager (ui::Assets& a) : PhosphorHousing (a, "scope.glass.imager") {}
 
 void PhosphorImager::paint (juce::Graphics& g)
 {
     pendingStrip = {};
     const bool unplugged = ui::isUnplugged (*this);
-    if (! looked)
-    {
-        bezel = assets.indexOf ("scope.bezel");
-        glass = assets.indexOf ("scope.glass.imager");
-        looked = true;
-    }
+    findArt();
 
     // Above the correlation indicator, which lies between glow and glass, in one pass.
     juce::Graphics::ScopedSaveState below (g);
@@ -70,17 +61,9 @@ juce::Rectangle<int> PhosphorImager::indicatorStrip() const noexcept
 
 void PhosphorImager::repaintTrace()
 {
-    model.getScreen().dirty = true; // rendered once, in the paint this asks for
-    repaint (glassView.ask (model.getScreen(), unitScale()));
+    askForTrace();
     pendingStrip = indicatorStrip();
     repaint (pendingStrip);
-}
-
-void PhosphorImager::followTrace()
-{
-    const auto area = glassView.follow (model.getScreen(), unitScale());
-    if (! area.isEmpty())
-        repaint (area);
 }
 
 void PhosphorImager::drawCorrelation (juce::Graphics& g, float k) const

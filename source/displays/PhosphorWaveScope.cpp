@@ -2,21 +2,12 @@
 
 #include "lookandfeel/Unplugged.h"
 
-PhosphorWaveScope::PhosphorWaveScope (ui::Assets& a) : assets (a)
-{
-    setOpaque (false);
-    setInterceptsMouseClicks (false, false);
-}
+PhosphorWaveScope::PhosphorWaveScope (ui::Assets& a) : PhosphorHousing (a, "scope.glass.wave") {}
 
 void PhosphorWaveScope::paint (juce::Graphics& g)
 {
     const bool unplugged = ui::isUnplugged (*this);
-    if (! looked)
-    {
-        bezel = assets.indexOf ("scope.bezel");
-        glass = assets.indexOf ("scope.glass.wave");
-        looked = true;
-    }
+    findArt();
 
     if (! unplugged && composite.draw (g, *this, 0, getHeight(), backdrop, glassView, model.getScreen(), assets, glass))
         return;
@@ -30,17 +21,4 @@ void PhosphorWaveScope::paint (juce::Graphics& g)
     g.setOpacity (1.0f);
     assets.draw (g, glass, {}, k);
     backdrop.update (*this, assets, bezel);
-}
-
-void PhosphorWaveScope::repaintTrace()
-{
-    model.getScreen().dirty = true; // rendered once, in the paint this asks for
-    repaint (glassView.ask (model.getScreen(), unitScale()));
-}
-
-void PhosphorWaveScope::followTrace()
-{
-    const auto area = glassView.follow (model.getScreen(), unitScale());
-    if (! area.isEmpty())
-        repaint (area);
 }
