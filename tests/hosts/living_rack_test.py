@@ -174,12 +174,15 @@ DIP_SHORTEST = 0.004       # s from the level to the bottom: a fade, not a cut
 
 
 def audio_signal():
-    """Two tones (110 Hz left, 165 Hz right, so the imagers see width) between silences."""
+    """Two tones (110 Hz left, 166 Hz right, so the imagers see width) between silences.
+    Their figure turns round once every half second: tones in a ratio of small whole numbers
+    (110 and 165) draw a still figure, which two looks a quarter second apart may find the
+    same."""
     t = np.arange(SIGNAL_END) / RATE
     on = (np.arange(SIGNAL_END) >= TONE_START) & (np.arange(SIGNAL_END) < TONE_END)
     ramp = np.clip(np.minimum(np.arange(SIGNAL_END) - TONE_START, TONE_END - np.arange(SIGNAL_END)) / 480.0, 0, 1)
     left = 0.5 * np.sin(2 * np.pi * 110 * t) * on * ramp
-    right = 0.4 * np.sin(2 * np.pi * 165 * t + 0.7) * on * ramp
+    right = 0.4 * np.sin(2 * np.pi * 166 * t + 0.7) * on * ramp
     return np.stack([left, right], 1).astype(np.float32)
 
 
