@@ -56,6 +56,12 @@ local function control_named(name)
 end
 
 function engine(client)
+	-- Ardour makes automatic connections from a thread of its own while this script makes
+	-- requests of its own; the JACK server's log then showed garbled requests from Ardour's
+	-- client, and the server dropped it. The test connects everything it needs itself.
+	ARDOUR.config():set_input_auto_connect(0)
+	ARDOUR.config():set_output_auto_connect(0)
+	ARDOUR.config():set_auto_connect_standard_busses(false)
 	assert(AudioEngine:set_backend("JACK", client, ""), "Ardour has no JACK backend")
 end
 

@@ -66,6 +66,7 @@ STEP_SETTLE = RATE // 4
 # a third of real time, so one wall second is about a third of a second of audio).
 PLAYBACK_LEAD_SECONDS = 1.0
 PLAYBACK_SLACK = 3 * RATE
+PLAYBACK_ATTEMPTS = 3
 # Which cycle carries an automated change is the host's choice: JUCE 7's VST3 wrapper
 # applies a block's parameter changes at its start, and Ardour reads a VST3's automation
 # ahead by the plug-in's latency, so the step may come up to about two cycles and the
@@ -406,13 +407,20 @@ def check_playback(args, fmt, ardour, take, loop, track_in, track_out, state_arg
     check(abs(before - fmt.to_control(STEP_ID, SETTINGS[STEP_ID])) < 1e-6 and abs(after - fmt.to_control(STEP_ID, STEP_TO)) < 1e-6,
           f"Ardour's automation of {STEP_ID} steps from {before:g} to {after:g} within a period of sample {at}")
 
-    # The loop records the track while Ardour plays the take back from the start.
-    recording = concurrent.futures.ThreadPoolExecutor(1).submit(
-        loop.record, track_in, track_out, region[1] + PLAYBACK_SLACK, "Ardour playing the take back")
-    time.sleep(PLAYBACK_LEAD_SECONDS)
-    ardour.call("play_from_start")
-    recorded = recording.result(timeout=120)
-    ardour.call("halt")
+    # The loop records the track while Ardour plays the take back from the start; a
+    # recording broken by xruns (a loaded machine) has gaps and is made again.
+    what = "Ardour playing the take back"
+    for attempt in range(1, PLAYBACK_ATTEMPTS + 1):
+        recording = concurrent.futures.ThreadPoolExecutor(1).submit(
+            loop.record, track_in, track_out, region[1] + PLAYBACK_SLACK, what)
+        time.sleep(PLAYBACK_LEAD_SECONDS)
+        ardour.call("play_from_start")
+        recorded, xruns = recording.result(timeout=120)
+        ardour.call("halt")
+        if xruns == 0:
+            break
+        print(f"{what}: {xruns} xrun(s) while recording, attempt {attempt} of {PLAYBACK_ATTEMPTS}")
+    check(xruns == 0, f"{what}: recorded {len(recorded)} samples without an xrun")
     rendered = render(args, env, work, take_file, state_args, step_in_take / RATE)
     start = offset_in(rendered, recorded)
     played_back = recorded[start:start + len(rendered)]

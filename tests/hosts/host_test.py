@@ -62,6 +62,12 @@ class Failure(Exception):
     pass
 
 
+class Stalled(Failure):
+    """The JACK server stopped running its cycles or taking requests (a host holding up a
+    synchronous server, a starved machine): the test is started once more from scratch on a
+    new server, and fails if the new one stalls as well."""
+
+
 def require_tools(*tools):
     for tool in tools:
         if shutil.which(tool) is None:
@@ -212,11 +218,42 @@ class Jack:
         except Failure as failure:
             raise Failure(f"{failure}; the server has {' '.join(self.ports())}")
 
+    def late_cycles(self):
+        """How many cycles the server has logged as run late or waited out so far."""
+        try:
+            log = (self.procs.logs / "jackd.log").read_text(errors="replace")
+        except OSError:
+            return 0
+        return sum(1 for line in log.splitlines() if "XRun" in line or "LockedTimedWait error" in line)
+
     def connect(self, source, destination):
+        """Connects two ports. An attempt whose answer came too late may still have made the
+        connection, and jack_connect refuses one that exists: that counts as connected."""
+        said = []
+
         def connected():
-            return subprocess.run(["jack_connect", source, destination], env=self.env, capture_output=True,
-                                  timeout=5).returncode == 0
-        wait_until(connected, 10, f"jack_connect {source} {destination}", interval=0.3)
+            try:
+                result = subprocess.run(["jack_connect", source, destination], env=self.env,
+                                        capture_output=True, text=True, timeout=5)
+            except subprocess.TimeoutExpired:
+                said[:] = ["no answer within 5 s"]
+                return self.connected(source, destination)
+            said[:] = [(result.stderr or result.stdout).strip()]
+            return result.returncode == 0 or self.connected(source, destination)
+
+        try:
+            wait_until(connected, 10, f"jack_connect {source} {destination}", interval=0.3)
+        except Failure as failure:
+            message = f"{failure} (it said: {said[0] if said else 'nothing'})"
+            raise (Failure if "not a valid port" in message else Stalled)(message)
+
+    def connected(self, source, destination):
+        try:
+            result = subprocess.run(["jack_lsp", "-c", source], env=self.env, capture_output=True, text=True,
+                                    timeout=5)
+        except subprocess.TimeoutExpired:
+            return False
+        return destination in (line.strip() for line in result.stdout.splitlines()[1:])
 
     def playback_latency(self, port):
         return self._latency(port, "playback")
@@ -294,13 +331,16 @@ class Loop:
 
     def through(self, inputs, outputs, what, attempts=4):
         """Measures the host; a capture broken by xruns (a loaded machine) is repeated."""
+        stalls = 0
         for attempt in range(1, attempts + 1):
             try:
                 recorded, xruns = self._capture(inputs, outputs, what)
             except Failure as failure:
                 # A player that JACK never ran (a stalled cycle on a loaded machine) is
-                # tried again like a capture broken by xruns.
-                if attempt == attempts:
+                # tried again like a capture broken by xruns, but a server that stays stuck
+                # is given up on soon, so the test can start over on a new one.
+                stalls += isinstance(failure, Stalled)
+                if attempt == attempts or stalls == 2:
                     raise
                 print(f"{what}: {failure}; attempt {attempt} of {attempts}")
                 continue
@@ -314,24 +354,28 @@ class Loop:
         return delays, gains, errors
 
     def record(self, inputs, outputs, frames, what):
-        """Plays the test signal into the inputs and returns FRAMES of the outputs as they come."""
-        recorded, xruns = self._capture(inputs, outputs, what, frames)
-        check(xruns == 0, f"{what}: recorded {frames} samples without an xrun")
-        return recorded
+        """Plays the test signal into the inputs and returns FRAMES of the outputs as they
+        come, with the number of xruns while recording (a capture with xruns has gaps)."""
+        return self._capture(inputs, outputs, what, frames)
 
     def _capture(self, inputs, outputs, what, frames=TOTAL_FRAMES + MAX_DELAY):
         self.runs += 1
         name = f"hxloop{self.runs}"
         out_file = self.work / f"{name}.f32"
+        # Closing its input lets the player leave the server before it exits.
         proc = self.procs.start(name, [self.tool, name, str(self.play_file), str(frames),
                                        str(out_file), "30"],
-                                stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+                                stdin=subprocess.PIPE, stdout=subprocess.PIPE, quit=lambda p: p.stdin.close())
         try:
             reader = LineReader(proc.stdout)
-            reader.collect(lambda line: line == "ready", 1, 30, f"the player for {what}")
+            try:
+                reader.collect(lambda line: line == "ready", 1, 30, f"the player for {what}")
+            except Failure as failure:
+                raise Stalled(str(failure))
             for ch in range(2):
                 self.jack.connect(f"{name}_play:out_{ch + 1}", inputs[ch])
                 self.jack.connect(outputs[ch], f"{name}_rec:in_{ch + 1}")
+            late_cycles = self.jack.late_cycles()
             proc.stdin.write(b"go\n")
             proc.stdin.flush()
             try:
@@ -344,7 +388,9 @@ class Loop:
             self.procs.stop(proc)
             raise
         report = reader.collect(lambda line: line.startswith("xruns "), 1, 5, "the player's xrun count")
-        return np.fromfile(out_file, np.float32).reshape(-1, 2), int(report[0].split()[1])
+        # A cycle the server ran late may reach the player's count too late or not at all.
+        xruns = max(int(report[0].split()[1]), self.jack.late_cycles() - late_cycles)
+        return np.fromfile(out_file, np.float32).reshape(-1, 2), xruns
 
 
 def check_unity(result, latency, what):
@@ -771,12 +817,25 @@ def run_test(host, test, args):
 def run_in_work_folder(label, test, keep=False, env_extra=None):
     """Runs test(work, env, procs) in a fresh work folder that is its HOME, with a JACK
     server name of its own; prints the verdict and returns the exit code. Every process it
-    started is ended by its id; the folder stays when the test fails or keep is set."""
+    started is ended by its id; the folder stays when the test fails or keep is set. A test
+    whose JACK server stalled is run once more from the start, in a new folder on a new
+    server."""
     def on_signal(number, _frame):
         raise SystemExit(f"stopped by signal {number}")
     for number in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
         signal.signal(number, on_signal)
 
+    for run_number in (1, 2):
+        code, stalled = _run_once(label, test, keep, env_extra, last_run=run_number == 2)
+        if not stalled:
+            return code
+        print(f"{label}: the JACK server stalled; the test starts once more on a new one")
+    return code
+
+
+def _run_once(label, test, keep, env_extra, last_run):
+    """One run of run_in_work_folder's test: (exit code, whether it ended in a stall that
+    may be tried again)."""
     name = re.sub(r"\W+", "-", label)
     work = Path(tempfile.mkdtemp(prefix=f"halcyra-{name}-"))
     (work / "logs").mkdir()
@@ -787,7 +846,7 @@ def run_in_work_folder(label, test, keep=False, env_extra=None):
     env.update(HOME=str(work), XDG_CONFIG_HOME=str(work / ".config"), JACK_NO_AUDIO_RESERVATION="1",
                JACK_DEFAULT_SERVER=f"halcyra-{name}", **(env_extra or {}))
     procs = Processes(env, work / "logs")
-    code = 1
+    code, stalled = 1, False
     try:
         if np is None:
             raise Skip(f"numpy is not available to {sys.executable} (Debian: python3-numpy)")
@@ -797,6 +856,10 @@ def run_in_work_folder(label, test, keep=False, env_extra=None):
     except Skip as reason:
         print(f"SKIP {label}: {reason}")
         code = SKIP
+    except Stalled as failure:
+        print(f"{'FAIL' if last_run else 'STALLED'} {label}: {failure}\nlogs in {work}/logs")
+        print_server_log(work / "logs" / "jackd.log")
+        keep, stalled = True, not last_run
     except Failure as failure:
         print(f"FAIL {label}: {failure}\nlogs in {work}/logs")
         keep = True
@@ -808,7 +871,18 @@ def run_in_work_folder(label, test, keep=False, env_extra=None):
         procs.stop_all()
         if not keep:
             shutil.rmtree(work, ignore_errors=True)
-    return code
+    return code, stalled
+
+
+def print_server_log(path, lines=12):
+    """The end of the JACK server's log, which names a client that held up its cycles."""
+    try:
+        tail = path.read_text(errors="replace").splitlines()[-lines:]
+    except OSError:
+        return
+    print(f"the last {len(tail)} lines of {path.name}:")
+    for line in tail:
+        print(f"  {line}")
 
 
 if __name__ == "__main__":

@@ -159,6 +159,14 @@ static int registerPorts (jack_client_t* client, jack_port_t** ports, const char
     return 1;
 }
 
+static void closeClients (void)
+{
+    jack_deactivate (playClient);
+    jack_deactivate (recordClient);
+    jack_client_close (playClient);
+    jack_client_close (recordClient);
+}
+
 int main (int argc, char** argv)
 {
     if (argc != 6)
@@ -203,7 +211,10 @@ int main (int argc, char** argv)
     char line[64];
     if (fgets (line, sizeof line, stdin) == NULL)
     {
+        /* Asked to go before playing: leave the server cleanly, since a client that just
+           vanishes can hold up a synchronous server for its whole timeout. */
         fprintf (stderr, "no start line on standard input\n");
+        closeClients();
         return 1;
     }
 
@@ -222,10 +233,7 @@ int main (int argc, char** argv)
         usleep (10000);
     }
 
-    jack_deactivate (playClient);
-    jack_deactivate (recordClient);
-    jack_client_close (playClient);
-    jack_client_close (recordClient);
+    closeClients();
 
     if (! ok)
     {

@@ -272,6 +272,7 @@ def play_and_drop(args, work, env, procs, jack, mark):
     for ch in range(2):
         jack.connect(f"hxliving_play:out_{ch + 1}", Standalone.PORTS_IN[ch])
         jack.connect(Standalone.PORTS_OUT[ch], f"hxliving_rec:in_{ch + 1}")
+    late_cycles = jack.late_cycles()
     loop.stdin.write(b"go\n")
     loop.stdin.flush()
     started = time.monotonic()
@@ -310,6 +311,7 @@ def play_and_drop(args, work, env, procs, jack, mark):
         raise Failure("the player did not finish")
     check(code == 0, f"the player recorded the standalone's output (exit {code})")
     xruns = int(reader.collect(lambda line: line.startswith("xruns "), 1, 5, "the xrun count")[0].split()[1])
+    xruns = max(xruns, jack.late_cycles() - late_cycles)
     print(f"{SIGNAL_END / RATE:.1f} s of signal played in {time.monotonic() - started:.1f} s")
 
     mark("played")
