@@ -86,8 +86,9 @@ def lua(value):
 class Ardour:
     """One ardour7-lua process running ardour_session.lua, a statement a call."""
 
-    def __init__(self, procs, name):
+    def __init__(self, procs, name, jack):
         self.procs = procs
+        self.jack = jack
         # At the end of its input the script ends, and Ardour leaves JACK as it should.
         self.proc = procs.start(name, ["stdbuf", "-oL", "ardour7-lua", str(LUA)],
                                 stdin=subprocess.PIPE, stdout=subprocess.PIPE, quit=lambda p: p.stdin.close())
@@ -113,10 +114,18 @@ class Ardour:
                     raise Failure(f"timed out waiting for Ardour to run {statement}")
                 continue
             if line.startswith("@@ok"):
+                self._check_client()
                 return lines
             if line.startswith("@@error"):
                 raise Failure(f"Ardour: {statement}: {line[8:]}")
             lines.append(line)
+
+    def _check_client(self):
+        # Ardour 7.3 sets a port's pretty name from a thread of its own while its main thread
+        # makes requests, both on the one socket its JACK client has; now and then the two
+        # interleave, the server reads garbage and drops Ardour's client with all its ports.
+        if self.jack.dropped_a_client():
+            raise host_test.Stalled(f"the JACK server dropped {self.name}'s client after garbled requests")
 
     def quit(self, must_be_clean=True):
         """Ends the session and the interpreter as a user would; Ardour must exit cleanly."""
@@ -308,7 +317,7 @@ def test_ardour(args, work, env, procs):
     # back to :0 when DISPLAY is unset; a display of the test's own cannot vanish under it.
     env["DISPLAY"] = host_test.start_xvfb(procs, work)
 
-    ardour = Ardour(procs, "ardour")
+    ardour = Ardour(procs, "ardour", jack)
     ardour.call("engine", CLIENT)
     ardour.call("create", str(folder), SESSION, RATE)
     ports = ardour.call("ports")
@@ -367,7 +376,7 @@ def test_ardour(args, work, env, procs):
     check_state(saved, expected, preset_index, "the state Ardour saved with the session")
     ardour.quit()
 
-    reopened = Ardour(procs, "ardour-reopened")
+    reopened = Ardour(procs, "ardour-reopened", jack)
     reopened.call("engine", CLIENT)
     reopened.call("open", str(folder), SESSION)
     if fmt.vst3:

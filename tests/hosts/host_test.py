@@ -63,9 +63,9 @@ class Failure(Exception):
 
 
 class Stalled(Failure):
-    """The JACK server stopped running its cycles or taking requests (a host holding up a
-    synchronous server, a starved machine): the test is started once more from scratch on a
-    new server, and fails if the new one stalls as well."""
+    """The JACK server stopped running its cycles or taking requests, or dropped a host's
+    client (a host holding up a synchronous server, a starved machine): the test starts again
+    from scratch on a new server (run_in_work_folder)."""
 
 
 def require_tools(*tools):
@@ -218,13 +218,20 @@ class Jack:
         except Failure as failure:
             raise Failure(f"{failure}; the server has {' '.join(self.ports())}")
 
+    def log_lines(self):
+        try:
+            return (self.procs.logs / "jackd.log").read_text(errors="replace").splitlines()
+        except OSError:
+            return []
+
     def late_cycles(self):
         """How many cycles the server has logged as run late or waited out so far."""
-        try:
-            log = (self.procs.logs / "jackd.log").read_text(errors="replace")
-        except OSError:
-            return 0
-        return sum(1 for line in log.splitlines() if "XRun" in line or "LockedTimedWait error" in line)
+        return sum(1 for line in self.log_lines() if "XRun" in line or "LockedTimedWait error" in line)
+
+    def dropped_a_client(self):
+        """Whether the server has read garbled requests (and so dropped a client, whose ports
+        are then gone)."""
+        return any("Unknown request" in line or "CheckRead error" in line for line in self.log_lines())
 
     def connect(self, source, destination):
         """Connects two ports. An attempt whose answer came too late may still have made the
@@ -245,7 +252,8 @@ class Jack:
             wait_until(connected, 10, f"jack_connect {source} {destination}", interval=0.3)
         except Failure as failure:
             message = f"{failure} (it said: {said[0] if said else 'nothing'})"
-            raise (Failure if "not a valid port" in message else Stalled)(message)
+            real_port_missing = "not a valid port" in message and not self.dropped_a_client()
+            raise (Failure if real_port_missing else Stalled)(message)
 
     def connected(self, source, destination):
         try:
@@ -814,22 +822,26 @@ def run_test(host, test, args):
     return run_in_work_folder(host, lambda work, env, procs: test(args, work, env, procs), keep=args.keep)
 
 
+RUNS_AFTER_STALLS = 3
+
+
 def run_in_work_folder(label, test, keep=False, env_extra=None):
     """Runs test(work, env, procs) in a fresh work folder that is its HOME, with a JACK
     server name of its own; prints the verdict and returns the exit code. Every process it
     started is ended by its id; the folder stays when the test fails or keep is set. A test
-    whose JACK server stalled is run once more from the start, in a new folder on a new
-    server."""
+    whose JACK server stalled is run again from the start, in a new folder on a new server,
+    up to RUNS_AFTER_STALLS runs in all."""
     def on_signal(number, _frame):
         raise SystemExit(f"stopped by signal {number}")
     for number in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
         signal.signal(number, on_signal)
 
-    for run_number in (1, 2):
-        code, stalled = _run_once(label, test, keep, env_extra, last_run=run_number == 2)
+    for run_number in range(1, RUNS_AFTER_STALLS + 1):
+        code, stalled = _run_once(label, test, keep, env_extra, last_run=run_number == RUNS_AFTER_STALLS)
         if not stalled:
             return code
-        print(f"{label}: the JACK server stalled; the test starts once more on a new one")
+        print(f"{label}: the JACK server stalled; the test starts again on a new one "
+              f"(run {run_number} of {RUNS_AFTER_STALLS})")
     return code
 
 
