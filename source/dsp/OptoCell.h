@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "dsp/BranchFreeSelect.h"
 #include "dsp/Decibels.h"
 #include "dsp/VectorMath.h"
 
@@ -138,16 +139,20 @@ private:
 
     // followLevel() over a block, each level written out. The level and its coefficients
     // live in locals, which the stores of the levels cannot touch, so the loop carries
-    // nothing but its recursion.
+    // nothing but its recursion. Rise or fall is chosen without a branch: on noise the
+    // input crosses the level every few samples.
     void followLevels (const float* v, float* levels, int n) noexcept
     {
         const float rise = aAttackLevel;
         const float fall = aReleaseLevel;
+        const float riseRest = 1.0f - rise;
+        const float fallRest = 1.0f - fall;
         float l = level;
         for (int i = 0; i < n; ++i)
         {
             const float x = v[i];
-            l = x > l ? rise * l + (1.0f - rise) * x : fall * l + (1.0f - fall) * x;
+            const bool rising = x > l;
+            l = selectWithoutBranch (rising, rise, fall) * l + selectWithoutBranch (rising, riseRest, fallRest) * x;
             levels[i] = l;
         }
         level = l;
@@ -177,7 +182,9 @@ private:
 
         if (gainReductionDb < kMemoryOnsetDb)
         {
-            const float u = std::min (gainReductionDb / kMemoryFullDb, 1.0f);
+            // At or past full reduction the share is exactly 1 (the quotient would be 1 or
+            // more); the division, the slowest step of the recursion, is left out there.
+            const float u = gainReductionDb <= kMemoryFullDb ? 1.0f : std::min (gainReductionDb / kMemoryFullDb, 1.0f);
             if (u > memory)
                 memory = memory + (u - memory) * kCharge;
         }

@@ -5,6 +5,7 @@
 
 #include "dsp/AntiAliasedCurves.h"
 #include "dsp/AntiAliasedSaturator.h"
+#include "dsp/BranchFreeSelect.h"
 #include "dsp/SmearFeedback.h"
 #include "dsp/StereoBiquad.h"
 
@@ -107,7 +108,8 @@ struct Push
             {
                 const float x = samples[c][i];
                 const float magnitude = std::abs (x);
-                const float coeff = magnitude > level[c] ? attackCoeff : releaseCoeff;
+                // Chosen without a branch: the level crosses the envelope every few samples.
+                const float coeff = dsp::selectWithoutBranch (magnitude > level[c], attackCoeff, releaseCoeff);
                 level[c] = (level[c] - magnitude) * coeff + magnitude;
 
                 const double bias = 0.5 * (double) level[c];
