@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "dsp/BranchFreeSelect.h"
 #include "dsp/Decibels.h"
 #include "dsp/VectorMath.h"
 
@@ -139,20 +138,16 @@ private:
 
     // followLevel() over a block, each level written out. The level and its coefficients
     // live in locals, which the stores of the levels cannot touch, so the loop carries
-    // nothing but its recursion. Rise or fall is chosen without a branch: on noise the
-    // input crosses the level every few samples.
+    // nothing but its recursion.
     void followLevels (const float* v, float* levels, int n) noexcept
     {
         const float rise = aAttackLevel;
         const float fall = aReleaseLevel;
-        const float riseRest = 1.0f - rise;
-        const float fallRest = 1.0f - fall;
         float l = level;
         for (int i = 0; i < n; ++i)
         {
             const float x = v[i];
-            const bool rising = x > l;
-            l = selectWithoutBranch (rising, rise, fall) * l + selectWithoutBranch (rising, riseRest, fallRest) * x;
+            l = x > l ? rise * l + (1.0f - rise) * x : fall * l + (1.0f - fall) * x;
             levels[i] = l;
         }
         level = l;
