@@ -5,7 +5,6 @@
 
 #include "dsp/AntiAliasedCurves.h"
 #include "dsp/AntiAliasedSaturator.h"
-#include "dsp/BranchFreeSelect.h"
 #include "dsp/SmearFeedback.h"
 #include "dsp/StereoBiquad.h"
 
@@ -108,8 +107,7 @@ struct Push
             {
                 const float x = samples[c][i];
                 const float magnitude = std::abs (x);
-                // Chosen without a branch: the level crosses the envelope every few samples.
-                const float coeff = dsp::selectWithoutBranch (magnitude > level[c], attackCoeff, releaseCoeff);
+                const float coeff = magnitude > level[c] ? attackCoeff : releaseCoeff;
                 level[c] = (level[c] - magnitude) * coeff + magnitude;
 
                 const double bias = 0.5 * (double) level[c];
