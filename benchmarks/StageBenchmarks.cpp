@@ -1,10 +1,12 @@
 // The saturation and ZAP! stage objects on their own, each against its per-sample reference
-// with the C library (tests/support), over a 512-frame host block at 4x (2048 stereo samples
-// at 192 kHz). "ns_per_sample" is per stereo sample at the processing rate; twice or four
+// with the C library (tests/support), and the two compressors, over a 512-frame host block
+// at 4x (2048 stereo samples at 192 kHz). "ns_per_sample" is per stereo sample at the processing rate; twice or four
 // times that is the stage's share of a host frame at 2x or 4x.
 
 #include "PerSample.h"
 #include "processor/character/CharacterStage.h"
+#include "processor/stages/FetStage.h"
+#include "processor/stages/OptoStage.h"
 #include "processor/stages/SaturationStage.h"
 #include "support/PlainCharacterStage.h"
 #include "support/PlainSaturationStage.h"
@@ -82,6 +84,46 @@ void runCharacter (benchmark::State& state)
     reportPerSample (state, kSamples);
 }
 
+// A compressor working hard on the noise, as the renderer's bench scenarios set it.
+template <class Stage, class Controls>
+void runCompressor (benchmark::State& state, Stage& stage, const Controls& controls)
+{
+    juce::ScopedNoDenormals flush;
+    Material material;
+    dsp::StageFrame frame;
+    frame.setRate (kRate);
+    stage.prepare (kRate);
+    frame.startAt (false);
+    const stages::Key noKey;
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize (stage.process (material.fresh(), frame, controls, noKey));
+        benchmark::ClobberMemory();
+    }
+    reportPerSample (state, kSamples);
+}
+
+void BM_FetStage (benchmark::State& state)
+{
+    FetStage stage;
+    FetStage::Controls controls;
+    controls.inputDb = 12.0f;
+    controls.outputDb = 4.0f;
+    controls.ratio = 1.0f;
+    stage.startPlayback (controls.inputDb, controls.outputDb);
+    runCompressor (state, stage, controls);
+}
+
+void BM_OptoStage (benchmark::State& state)
+{
+    OptoStage stage;
+    OptoStage::Controls controls;
+    controls.peakReduction = 50.0f;
+    controls.makeupDb = 3.0f;
+    stage.startPlayback (controls.makeupDb);
+    runCompressor (state, stage, controls);
+}
+
 void BM_SaturationStage (benchmark::State& state) { runSaturation<SaturationStage> (state); }
 void BM_SaturationPerSample (benchmark::State& state) { runSaturation<test::PlainSaturationStage> (state); }
 void BM_CharacterStage (benchmark::State& state) { runCharacter<CharacterStage> (state); }
@@ -92,3 +134,5 @@ BENCHMARK (BM_SaturationStage);
 BENCHMARK (BM_SaturationPerSample);
 BENCHMARK (BM_CharacterStage);
 BENCHMARK (BM_CharacterPerSample);
+BENCHMARK (BM_FetStage);
+BENCHMARK (BM_OptoStage);

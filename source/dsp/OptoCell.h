@@ -177,7 +177,9 @@ private:
 
         if (gainReductionDb < kMemoryOnsetDb)
         {
-            const float u = std::min (gainReductionDb / kMemoryFullDb, 1.0f);
+            // At or past full reduction the share is exactly 1 (the quotient would be 1 or
+            // more); the division, the slowest step of the recursion, is left out there.
+            const float u = gainReductionDb <= kMemoryFullDb ? 1.0f : std::min (gainReductionDb / kMemoryFullDb, 1.0f);
             if (u > memory)
                 memory = memory + (u - memory) * kCharge;
         }

@@ -8,6 +8,7 @@
 #include <xmmintrin.h>
 
 #include "dsp/OptoCell.h"
+#include "support/PlainOptoCell.h"
 
 namespace
 {
@@ -224,5 +225,36 @@ TEST (OptoCell, BlockFormFollowsThePerSampleFormWithin2e6Relative)
         }
         EXPECT_LE (worst, 2e-6f);
         EXPECT_NEAR (block.memory, plain.memory, 1e-5f);
+    }
+}
+
+// The per-sample cell against its steps spelled out, bit for bit, on a level that sweeps
+// the reduction from nothing through the memory's full-charge point (6 dB) to about 26 dB
+// and back, slowly and on noise, so that every branch of the memory sees values on both
+// sides of its thresholds, at two rates.
+TEST (OptoCell, PerSampleStepsEqualTheirPlainFormBitForBit)
+{
+    std::mt19937 random (5);
+    std::uniform_real_distribution<float> noise (0.0f, 1.0f);
+    for (const double rate : { 96000.0, 192000.0 })
+    {
+        SCOPED_TRACE (rate);
+        dsp::OptoCell cell, plain;
+        cell.setRate (rate);
+        plain.setRate (rate);
+        const int total = (int) (3.0 * rate);
+        int mismatches = 0;
+        for (int i = 0; i < total && mismatches == 0; ++i)
+        {
+            const double t = (double) i / rate;
+            const float sweep = (float) std::pow (10.0, (-44.0 + 44.0 * std::abs (std::sin (kPi * t / 1.5))) / 20.0);
+            const float v = sweep * (i % 3 == 0 ? noise (random) : 1.0f);
+            const float gain = cell.process (v, -40.0f, 3.0f);
+            const float want = test::plainOptoStep (plain, v, -40.0f, 3.0f);
+            mismatches += gain != want || cell.memory != plain.memory || cell.fast != plain.fast
+                          || cell.slow != plain.slow || cell.gainReductionDb != plain.gainReductionDb;
+        }
+        EXPECT_EQ (mismatches, 0);
+        EXPECT_GT (plain.memory, 0.5f); // the memory was charged well past the shortcut's point
     }
 }
