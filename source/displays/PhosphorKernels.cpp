@@ -184,13 +184,26 @@ HWY_INLINE hn::Vec<hn::RebindToSigned<D>> ToneIndex (D d, const ToneTables& tabl
 
 // Table entries for a vector of indices. Away from the trace's core most indices are small
 // (the halo has no core, the fading rest of a trace little), and then the table's first
-// entries, one vector of them, serve as a table of their own instead of a gather.
+// entries, a few vectors of them, serve as tables of their own instead of a gather.
+constexpr int kSmallTableVectors = 4;
+
 template <class D, class VI>
 HWY_INLINE hn::Vec<D> Lookup (D d, const float* table, VI index)
 {
     const hn::RebindToSigned<D> di;
-    if (hn::AllTrue (di, hn::Lt (index, hn::Set (di, (int) hn::Lanes (d)))))
+    const int lanes = (int) hn::Lanes (d);
+    if (hn::AllTrue (di, hn::Lt (index, hn::Set (di, lanes))))
         return hn::TableLookupLanes (hn::LoadU (d, table), hn::IndicesFromVec (d, index));
+    if (hn::AllTrue (di, hn::Lt (index, hn::Set (di, kSmallTableVectors * lanes))))
+    {
+        // Lanes is a power of two: the low bits pick the entry within each vector.
+        const auto within = hn::IndicesFromVec (d, hn::And (index, hn::Set (di, lanes - 1)));
+        auto entry = hn::TableLookupLanes (hn::LoadU (d, table), within);
+        for (int k = 1; k < kSmallTableVectors; ++k)
+            entry = hn::IfThenElse (hn::RebindMask (d, hn::Gt (index, hn::Set (di, k * lanes - 1))),
+                                    hn::TableLookupLanes (hn::LoadU (d, table + k * lanes), within), entry);
+        return entry;
+    }
     return hn::GatherIndex (d, table, index);
 }
 

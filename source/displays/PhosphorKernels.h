@@ -37,7 +37,7 @@ struct ToneTables
     const float* core;
     const float* glow;
     const float* white;
-    int size;
+    int size; // at least four vectors' worth
     float maxEnergy; // a power of two
     float firstStep; // energies below it read entry 0
     int whiteStart;  // white entries below it are 0
