@@ -115,35 +115,37 @@ void BlurColumnRow (const float* entering, const float* leaving, double* sums, f
     }
 }
 
-// Where a vector's mask first and last holds, from x on; unchanged when it holds nowhere.
-template <class D, class M>
-HWY_INLINE void Extend (D d, M mask, int x, int& first, int& last)
-{
-    if (hn::AllFalse (d, mask))
-        return;
-    if (first < 0)
-        first = x + (int) hn::FindFirstTrue (d, mask);
-    uint8_t bits[8] = {};
-    hn::StoreMaskBits (d, mask, bits);
-    uint64_t word = 0;
-    std::memcpy (&word, bits, sizeof (word));
-    last = x + 63 - __builtin_clzll (word);
-}
-
 void FadeCells (float* cells, int count, float f, float negligible, int& first, int& last)
 {
     const hn::ScalableTag<float> d;
     const int lanes = (int) hn::Lanes (d);
     const auto factor = hn::Set (d, f);
     const auto floor = hn::Set (d, negligible);
-    first = last = -1;
+    // Only which vectors keep something is noted on the way; a kept cell is stored as it is
+    // and a dropped one as 0, below the floor, so the first and last kept cells are found
+    // afterwards from those two vectors alone.
+    int firstVector = -1, lastVector = -1;
     int x = 0;
     for (; x + lanes <= count; x += lanes)
     {
         const auto faded = hn::Mul (hn::LoadU (d, cells + x), factor);
         const auto keep = hn::Ge (faded, floor);
         hn::StoreU (hn::IfThenElseZero (keep, faded), d, cells + x);
-        Extend (d, keep, x, first, last);
+        if (hn::AllFalse (d, keep))
+            continue;
+        firstVector = firstVector < 0 ? x : firstVector;
+        lastVector = x;
+    }
+    first = last = -1;
+    if (firstVector >= 0)
+    {
+        first = firstVector + (int) hn::FindFirstTrue (d, hn::Ge (hn::LoadU (d, cells + firstVector), floor));
+        for (int k = lanes - 1; k >= 0; --k)
+            if (cells[lastVector + k] >= negligible)
+            {
+                last = lastVector + k;
+                break;
+            }
     }
     for (; x < count; ++x)
     {
