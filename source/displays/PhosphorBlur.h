@@ -41,7 +41,7 @@ private:
 
     int width, height;
     std::vector<float> ring;   // kRing rows of the horizontal pass, row y at y % kRing
-    std::vector<double> sums;  // the vertical pass's running column sums
+    std::vector<double> sums;  // the vertical pass's column sums, in double so a hot cell leaves no residue
     std::vector<float> zeroRow;
     CellRect lit, out;
     int nextPassed = 0; // the next input row the horizontal pass takes
