@@ -117,10 +117,37 @@ void BM_EditorFrame (benchmark::State& state)
     state.counters["paintedPixelsPerFrame"] = paintedPixels / (double) n;
 }
 
+// What one render of a phosphor screen costs with the fields a playing tone leaves after a
+// second: 0 the waveform scope, 1 the pre-width imager, 2 the post-width one.
+void BM_PhosphorRender (benchmark::State& state)
+{
+    EditorRig rack;
+    auto& editor = *rack.editor;
+    rack.processor.prepareToPlay (48000.0, 256);
+    double t = 1.0;
+    for (int n = 0; n < 60; ++n, t += 1.0 / 60.0)
+    {
+        playFrame (rack.processor, n, true, false);
+        editor.vblank (t);
+    }
+    ui::PhosphorScreen* screens[] { &editor.getSaturationPanel().getScope().getModel().getScreen(),
+                                    &editor.getPreWidthPanel().getImager().getModel().getScreen(),
+                                    &editor.getPostWidthPanel().getImager().getModel().getScreen() };
+    auto& screen = *screens[state.range (0)];
+    for (auto _ : state)
+    {
+        screen.render();
+        benchmark::DoNotOptimize (screen.getImage().getPixelData());
+    }
+    const auto lit = screen.getDrawnCells();
+    state.counters["drawnCells"] = lit.isEmpty() ? 0.0 : (double) ((lit.right - lit.left + 1) * (lit.bottom - lit.top + 1));
+}
+
 void BM_EditorPaint_Warm (benchmark::State& state) { paintEditor (state, true); }
 void BM_EditorPaint_Cold (benchmark::State& state) { paintEditor (state, false); }
 } // namespace
 
+BENCHMARK (BM_PhosphorRender)->Arg (0)->Arg (1)->Arg (2)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_EditorPaint_Warm)->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_EditorPaint_Cold)->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
 // 0: every display moving; 1: the three needles alone; 2: the scope and imagers alone.

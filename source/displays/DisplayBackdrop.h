@@ -32,6 +32,8 @@ public:
     // backdrop where the area is left to the display, the bezel alone in a dimmed display's
     // layer; null where neither applies.
     const juce::Image* pictureFor (juce::Graphics& g, const juce::Component& display) const noexcept;
+    // Whether a picture it gave is the cached backdrop, whose every pixel is opaque.
+    bool isOpaque (const juce::Image* picture) const noexcept { return picture == &cached; }
 
 private:
     static bool isLeftToDisplay (const juce::Component& display) noexcept;

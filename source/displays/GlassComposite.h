@@ -2,6 +2,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <vector>
+
 #include "assets/Assets.h"
 #include "displays/DisplayBackdrop.h"
 #include "displays/PhosphorGlass.h"
@@ -23,5 +25,9 @@ public:
 
 private:
     juce::Image composed;
+    // Over an opaque backdrop the result is opaque too, and the framework copies an RGB
+    // image where it blends an ARGB one pixel by pixel: composed a row at a time, kept RGB.
+    juce::Image opaqueComposed;
+    std::vector<juce::uint32> composedRow;
 };
 } // namespace ui

@@ -52,15 +52,19 @@ void PhosphorField::deposit (float x, float y, float energy) noexcept
         return;
     }
 
-    // Inside, the four cells are distinct and their 2 x 2 block is what they light.
+    // Inside, the four cells are distinct and their 2 x 2 block is what they light. The peak
+    // is kept in a register meanwhile: a store to it after each cell would chain the four.
     float* upper = cells.data() + (size_t) (iy * width + ix);
     float* lower = upper + width;
     float* block[4] { upper, upper + 1, lower, lower + 1 };
+    float highest = peak;
     for (int k = 0; k < 4; ++k)
     {
-        *block[k] = std::min (*block[k] + shares[k], kMaxCellEnergy);
-        peak = std::max (peak, *block[k]);
+        const float cell = std::min (*block[k] + shares[k], kMaxCellEnergy);
+        *block[k] = cell;
+        highest = std::max (highest, cell);
     }
+    peak = highest;
     lit.include (ix, iy);
     lit.include (ix + 1, iy + 1);
 }

@@ -44,14 +44,14 @@ void WindowSteps (const float* in, double* steps, int width, int left, int right
         step (j);
 }
 
-// The horizontal pass, row by row: a running sum over the window. A running sum over
-// zeros stays exactly zero, so starting it at the first output column gives the sums a
+// The horizontal pass over up to four rows: a running sum over the window. A running sum
+// over zeros stays exactly zero, so starting it at the first output column gives the sums a
 // start at the left edge would. The sum's additions are a chain that must keep its order;
 // everything around them (the steps, the scaling to the output) runs in vectors, and four
 // rows' chains side by side keep each other's latency hidden.
-void BlurRows (const float* source, float* rows, double* scratch, int width, int top, int bottom, int left, int right)
+void BlurRows (const float* const* in, float* const* out, int count, double* scratch, int width, int left, int right)
 {
-    constexpr int kLanes = 4;
+    constexpr int kLanes = kBlurBatch;
     double* steps[kLanes];
     double* sums[kLanes];
     for (int q = 0; q < kLanes; ++q)
@@ -60,81 +60,59 @@ void BlurRows (const float* source, float* rows, double* scratch, int width, int
         sums[q] = steps[q] + width;
     }
 
-    for (int row = top; row <= bottom; row += kLanes)
+    const int lanes = std::min (kLanes, count);
+    double sum[kLanes] {};
+    for (int q = 0; q < lanes; ++q)
     {
-        const int lanes = std::min (kLanes, bottom - row + 1);
-        double sum[kLanes] {};
+        for (int t = -kRadius; t <= kRadius; ++t)
+            sum[q] += in[q][std::clamp (left + t, 0, width - 1)];
+        WindowSteps (in[q], steps[q], width, left, right);
+    }
+    if (lanes == kLanes)
+    {
+        for (int j = left; j <= right; ++j)
+            for (int q = 0; q < kLanes; ++q)
+            {
+                sums[q][j] = sum[q];
+                sum[q] += steps[q][j];
+            }
+    }
+    else
+    {
         for (int q = 0; q < lanes; ++q)
-        {
-            const float* in = source + (row + q) * width;
-            for (int t = -kRadius; t <= kRadius; ++t)
-                sum[q] += in[std::clamp (left + t, 0, width - 1)];
-            WindowSteps (in, steps[q], width, left, right);
-        }
-        if (lanes == kLanes)
-        {
             for (int j = left; j <= right; ++j)
-                for (int q = 0; q < kLanes; ++q)
-                {
-                    sums[q][j] = sum[q];
-                    sum[q] += steps[q][j];
-                }
-        }
-        else
-        {
-            for (int q = 0; q < lanes; ++q)
-                for (int j = left; j <= right; ++j)
-                {
-                    sums[q][j] = sum[q];
-                    sum[q] += steps[q][j];
-                }
-        }
-        for (int q = 0; q < lanes; ++q)
-        {
-            float* o = rows + (row + q) * width;
-            const double* s = sums[q];
-            for (int j = left; j <= right; ++j)
-                o[j] = (float) (s[j] * kNorm);
-        }
+            {
+                sums[q][j] = sum[q];
+                sum[q] += steps[q][j];
+            }
+    }
+    for (int q = 0; q < lanes; ++q)
+    {
+        float* o = out[q];
+        const double* s = sums[q];
+        for (int j = left; j <= right; ++j)
+            o[j] = (float) (s[j] * kNorm);
     }
 }
 
-void BlurColumns (const float* const* rowAt, float* destination, double* sums, int width, int height, int top,
-                  int bottom, int left, int right)
+void StartColumns (const float* const* window, double* sums, int left, int right)
 {
     std::fill (sums + left, sums + right + 1, 0.0);
-    for (int t = -kRadius; t <= kRadius; ++t)
+    for (int t = 0; t < 2 * kRadius + 1; ++t)
     {
-        const float* line = rowAt[std::clamp (top + t, 0, height - 1)];
+        const float* line = window[t];
         for (int j = left; j <= right; ++j)
             sums[j] += line[j];
     }
-    for (int i = top; i <= bottom; ++i)
-    {
-        float* o = destination + i * width;
-        const float* entering = rowAt[std::min (i + kRadius + 1, height - 1)];
-        const float* leaving = rowAt[std::max (i - kRadius, 0)];
-        for (int j = left; j <= right; ++j)
-        {
-            o[j] = (float) (sums[j] * kNorm);
-            sums[j] += (double) entering[j] - (double) leaving[j];
-        }
-    }
 }
 
-// Where a vector's mask first and last holds, from x on; unchanged when it holds nowhere.
-template <class D, class M>
-HWY_INLINE void Extend (D d, M mask, int x, int& first, int& last)
+void BlurColumnRow (const float* entering, const float* leaving, double* sums, float* out, int left, int right)
 {
-    if (hn::AllFalse (d, mask))
-        return;
-    if (first < 0)
-        first = x + (int) hn::FindFirstTrue (d, mask);
-    uint8_t bits[8] = {};
-    hn::StoreMaskBits (d, mask, bits);
-    uint64_t word = 0;
-    std::memcpy (&word, bits, sizeof (word));
-    last = x + 63 - __builtin_clzll (word);
+    for (int j = left; j <= right; ++j)
+    {
+        out[j] = (float) (sums[j] * kNorm);
+        sums[j] += (double) entering[j] - (double) leaving[j];
+    }
 }
 
 void FadeCells (float* cells, int count, float f, float negligible, int& first, int& last)
@@ -143,14 +121,31 @@ void FadeCells (float* cells, int count, float f, float negligible, int& first, 
     const int lanes = (int) hn::Lanes (d);
     const auto factor = hn::Set (d, f);
     const auto floor = hn::Set (d, negligible);
-    first = last = -1;
+    // Only which vectors keep something is noted on the way; a kept cell is stored as it is
+    // and a dropped one as 0, below the floor, so the first and last kept cells are found
+    // afterwards from those two vectors alone.
+    int firstVector = -1, lastVector = -1;
     int x = 0;
     for (; x + lanes <= count; x += lanes)
     {
         const auto faded = hn::Mul (hn::LoadU (d, cells + x), factor);
         const auto keep = hn::Ge (faded, floor);
         hn::StoreU (hn::IfThenElseZero (keep, faded), d, cells + x);
-        Extend (d, keep, x, first, last);
+        if (hn::AllFalse (d, keep))
+            continue;
+        firstVector = firstVector < 0 ? x : firstVector;
+        lastVector = x;
+    }
+    first = last = -1;
+    if (firstVector >= 0)
+    {
+        first = firstVector + (int) hn::FindFirstTrue (d, hn::Ge (hn::LoadU (d, cells + firstVector), floor));
+        for (int k = lanes - 1; k >= 0; --k)
+            if (cells[lastVector + k] >= negligible)
+            {
+                last = lastVector + k;
+                break;
+            }
     }
     for (; x < count; ++x)
     {
@@ -189,15 +184,39 @@ HWY_INLINE hn::Vec<hn::RebindToSigned<D>> ToneIndex (D d, const ToneTables& tabl
     return hn::Min (hn::ConvertTo (di, scaled), hn::Set (di, tables.size - 1));
 }
 
-// Table entries for a vector of indices. Away from the trace's core most indices are 0
-// (the halo has no core, a field often nothing at all there), and then one entry serves.
+// Table entries for a vector of indices. Away from the trace's core most indices are small
+// (the halo has no core, the fading rest of a trace little), and then the table's first
+// entries, a few vectors of them, serve as tables of their own instead of a gather.
+constexpr int kSmallTableVectors = 4;
+
 template <class D, class VI>
 HWY_INLINE hn::Vec<D> Lookup (D d, const float* table, VI index)
 {
     const hn::RebindToSigned<D> di;
-    if (hn::AllTrue (di, hn::Eq (index, hn::Zero (di))))
-        return hn::Set (d, table[0]);
+    const int lanes = (int) hn::Lanes (d);
+    if (hn::AllTrue (di, hn::Lt (index, hn::Set (di, lanes))))
+        return hn::TableLookupLanes (hn::LoadU (d, table), hn::IndicesFromVec (d, index));
+    if (hn::AllTrue (di, hn::Lt (index, hn::Set (di, kSmallTableVectors * lanes))))
+    {
+        // Lanes is a power of two: the low bits pick the entry within each vector.
+        const auto within = hn::IndicesFromVec (d, hn::And (index, hn::Set (di, lanes - 1)));
+        auto entry = hn::TableLookupLanes (hn::LoadU (d, table), within);
+        for (int k = 1; k < kSmallTableVectors; ++k)
+            entry = hn::IfThenElse (hn::RebindMask (d, hn::Gt (index, hn::Set (di, k * lanes - 1))),
+                                    hn::TableLookupLanes (hn::LoadU (d, table + k * lanes), within), entry);
+        return entry;
+    }
     return hn::GatherIndex (d, table, index);
+}
+
+// The white table is 0 below its start, where most of a trace's core lies.
+template <class D, class VI>
+HWY_INLINE hn::Vec<D> LookupWhite (D d, const ToneTables& tables, VI index)
+{
+    const hn::RebindToSigned<D> di;
+    if (hn::AllTrue (di, hn::Lt (index, hn::Set (di, tables.whiteStart))))
+        return hn::Zero (d);
+    return Lookup (d, tables.white, index);
 }
 
 template <class D, class V>
@@ -241,7 +260,7 @@ HWY_INLINE void ShadePixels (D d, const ToneTables& tables, const ToneRow& row, 
 
     const auto i1 = ToneIndex (d, tables, e1);
     const auto c = Lookup (d, tables.core, i1);
-    const auto w = Lookup (d, tables.white, i1);
+    const auto w = LookupWhite (d, tables, i1);
     const auto gl = Lookup (d, tables.glow, ToneIndex (d, tables, h1));
 
     const auto halo = hn::Mul (gl, hn::Sub (one, c));
@@ -397,22 +416,27 @@ HWY_AFTER_NAMESPACE();
 namespace ui::phosphor
 {
 HWY_EXPORT (BlurRows);
-HWY_EXPORT (BlurColumns);
+HWY_EXPORT (StartColumns);
+HWY_EXPORT (BlurColumnRow);
 HWY_EXPORT (FadeCells);
 HWY_EXPORT (ToneMapRow);
 HWY_EXPORT (HalveRow);
 HWY_EXPORT (ComposeRow);
 
-void blurRows (const float* source, float* rows, double* scratch, int width, int top, int bottom, int left,
+void blurRows (const float* const* in, float* const* out, int count, double* scratch, int width, int left,
                int right) noexcept
 {
-    HWY_DYNAMIC_DISPATCH (BlurRows) (source, rows, scratch, width, top, bottom, left, right);
+    HWY_DYNAMIC_DISPATCH (BlurRows) (in, out, count, scratch, width, left, right);
 }
 
-void blurColumns (const float* const* rowAt, float* destination, double* sums, int width, int height, int top,
-                  int bottom, int left, int right) noexcept
+void startColumns (const float* const* window, double* sums, int left, int right) noexcept
 {
-    HWY_DYNAMIC_DISPATCH (BlurColumns) (rowAt, destination, sums, width, height, top, bottom, left, right);
+    HWY_DYNAMIC_DISPATCH (StartColumns) (window, sums, left, right);
+}
+
+void blurColumnRow (const float* entering, const float* leaving, double* sums, float* out, int left, int right) noexcept
+{
+    HWY_DYNAMIC_DISPATCH (BlurColumnRow) (entering, leaving, sums, out, left, right);
 }
 
 void fadeCells (float* cells, int count, float f, float negligible, int& first, int& last) noexcept

@@ -12,18 +12,20 @@ namespace ui::phosphor
 
 constexpr int kBlurRadius = 3; // 7 taps per pass
 
-// The horizontal 7-tap box pass (edges replicated) over rows top..bottom of a field
-// `width` cells wide, output columns left..right written into rows; scratch holds
-// kBlurRowsScratch rows of doubles.
-constexpr int kBlurRowsScratch = 8;
-void blurRows (const float* source, float* rows, double* scratch, int width, int top, int bottom, int left,
+// The horizontal 7-tap box pass (edges replicated) over count rows (at most kBlurBatch) of
+// a field `width` cells wide: in[q] is an input row, out[q] the row its output columns
+// left..right are written to; scratch holds kBlurRowsScratch rows of doubles.
+constexpr int kBlurBatch = 4;
+constexpr int kBlurRowsScratch = 2 * kBlurBatch;
+void blurRows (const float* const* in, float* const* out, int count, double* scratch, int width, int left,
                int right) noexcept;
 
-// The vertical 7-tap box pass (edges replicated) for output rows top..bottom and columns
-// left..right: rowAt[y] is row y of the horizontal pass (a zero row where it is empty)
-// for every y of a field `height` rows high; sums is a scratch row.
-void blurColumns (const float* const* rowAt, float* destination, double* sums, int width, int height, int top,
-                  int bottom, int left, int right) noexcept;
+// The vertical 7-tap box pass, one output row at a time over columns left..right: sums
+// start as the column sums of the seven rows of the first output row's window (edge rows
+// repeated), then each row written takes the row entering its successor's window and the
+// row leaving it.
+void startColumns (const float* const* window, double* sums, int left, int right) noexcept;
+void blurColumnRow (const float* entering, const float* leaving, double* sums, float* out, int left, int right) noexcept;
 
 // Multiplies count cells by f, zeroing those that fall below negligible; first and last
 // are the first and last cell kept, -1 when none is.
@@ -35,9 +37,10 @@ struct ToneTables
     const float* core;
     const float* glow;
     const float* white;
-    int size;
+    int size; // at least four vectors' worth
     float maxEnergy; // a power of two
     float firstStep; // energies below it read entry 0
+    int whiteStart;  // white entries below it are 0
 };
 
 struct ToneRow

@@ -44,6 +44,9 @@ PhosphorScreen::ToneLut::ToneLut()
         (indexFor (energyOf (middle)) > 0 ? lit : dark) = middle;
     }
     firstStep = energyOf (lit);
+
+    while (whiteStart < kSize && white[(size_t) whiteStart] == 0.0f)
+        ++whiteStart;
 }
 
 const PhosphorScreen::ToneLut& PhosphorScreen::ToneLut::get()
@@ -64,12 +67,9 @@ PhosphorScreen::PhosphorScreen (bool isDualScreen)
     : secondary (isDualScreen ? kWidth : 1, isDualScreen ? kHeight : 1),
       dual (isDualScreen),
       image (juce::Image::ARGB, kWidth, kHeight, true, juce::SoftwareImageType()),
-      blurredPrimary (kCells, 0.0f),
-      blurredSecondary (isDualScreen ? kCells : 0, 0.0f),
-      blurRows (kCells, 0.0f),
-      columnSums ((size_t) kWidth, 0.0),
-      zeroRow ((size_t) kWidth, 0.0f),
-      rowScratch ((size_t) (phosphor::kBlurRowsScratch * kWidth), 0.0)
+      primaryHalo (kWidth, kHeight),
+      secondaryHalo (isDualScreen ? kWidth : 1, isDualScreen ? kHeight : 1),
+      zeroRow ((size_t) kWidth, 0.0f)
 {
     ToneLut::get();
 }
@@ -109,31 +109,7 @@ void PhosphorScreen::clearPixels (CellRect area) noexcept
 
 void PhosphorScreen::boxBlur (const float* source, float* destination) noexcept
 {
-    blurRegion (source, destination, CellRect::whole (kWidth, kHeight));
-}
-
-CellRect PhosphorScreen::blurRegion (const float* source, float* destination, CellRect lit) noexcept
-{
-    const auto out = lit.expanded (kBlurRadius, kWidth, kHeight);
-    if (out.isEmpty())
-        return out;
-
-    // Only the lit rows hold anything; the vertical pass reads the others as zero.
-    phosphor::blurRows (source, blurRows.data(), rowScratch.data(), kWidth, lit.top, lit.bottom, out.left, out.right);
-    for (int y = 0; y < kHeight; ++y)
-        rowAt[(size_t) y] = lit.containsRow (y) ? blurRows.data() + y * kWidth : zeroRow.data();
-    phosphor::blurColumns (rowAt.data(), destination, columnSums.data(), kWidth, kHeight, out.top, out.bottom, out.left,
-                           out.right);
-    return out;
-}
-
-void PhosphorScreen::blurTwice (const PhosphorField& field, std::vector<float>& blurred, CellRect& blurredCells) noexcept
-{
-    for (int row = blurredCells.top; row <= blurredCells.bottom; ++row)
-        std::fill_n (blurred.data() + row * kWidth + blurredCells.left, blurredCells.right - blurredCells.left + 1, 0.0f);
-
-    const auto once = blurRegion (field.data(), blurred.data(), field.getLitCells());
-    blurredCells = blurRegion (blurred.data(), blurred.data(), once);
+    primaryHalo.blurOnce (source, destination);
 }
 
 void PhosphorScreen::render() noexcept
@@ -156,38 +132,35 @@ void PhosphorScreen::render() noexcept
     content = true;
 
     // The twice-blurred rectangle holds the raw one, so it bounds everything lit.
-    CellRect area;
+    CellRect blurredFirst, blurredSecond;
     if (first)
-    {
-        blurTwice (primary, blurredPrimary, blurredPrimaryCells);
-        area = area.unitedWith (blurredPrimaryCells);
-    }
+        blurredFirst = primaryHalo.start (primary.data(), primary.getLitCells());
     if (second)
-    {
-        blurTwice (secondary, blurredSecondary, blurredSecondaryCells);
-        area = area.unitedWith (blurredSecondaryCells);
-    }
+        blurredSecond = secondaryHalo.start (secondary.data(), secondary.getLitCells());
+    const auto area = blurredFirst.unitedWith (blurredSecond);
 
     clearPixels (drawnPixels);
-    toneMap (first, second, area);
+    toneMap (first, second, blurredFirst, blurredSecond, area);
     drawnPixels = area;
 }
 
-void PhosphorScreen::toneMap (bool first, bool second, CellRect area) noexcept
+void PhosphorScreen::toneMap (bool first, bool second, CellRect blurredFirst, CellRect blurredSecond,
+                              CellRect area) noexcept
 {
     const auto& lut = ToneLut::get();
     const phosphor::ToneTables tables { lut.core.data(), lut.glow.data(), lut.white.data(), ToneLut::kSize,
-                                        ToneLut::kMaxEnergy, lut.firstStep };
+                                        ToneLut::kMaxEnergy, lut.firstStep, lut.whiteStart };
     juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readWrite);
 
     for (int y = area.top; y <= area.bottom; ++y)
     {
         const int base = y * kWidth;
-        // An inactive field reads as black, whatever its buffers still hold.
+        // An inactive field reads as black, whatever its buffers still hold; each blur is
+        // asked for exactly its own rows, top to bottom.
         const float* e1 = first ? primary.data() + base : zeroRow.data();
-        const float* h1 = first ? blurredPrimary.data() + base : zeroRow.data();
+        const float* h1 = first && blurredFirst.containsRow (y) ? primaryHalo.nextRow() : zeroRow.data();
         const float* e2 = second ? secondary.data() + base : zeroRow.data();
-        const float* h2 = second ? blurredSecondary.data() + base : zeroRow.data();
+        const float* h2 = second && blurredSecond.containsRow (y) ? secondaryHalo.nextRow() : zeroRow.data();
         // A PixelARGB in memory is its 0xAARRGGBB in native byte order.
         auto* line = reinterpret_cast<juce::uint32*> (pixels.getLinePointer (y)) + area.left;
         phosphor::toneMapRow (tables, { e1 + area.left, h1 + area.left, e2 + area.left, h2 + area.left,

@@ -5,6 +5,7 @@
 #include <array>
 #include <vector>
 
+#include "displays/PhosphorBlur.h"
 #include "displays/PhosphorField.h"
 
 namespace ui
@@ -12,8 +13,9 @@ namespace ui
 // An amber cathode-ray screen: one energy field (two on a dual screen, the second
 // glowing red) that the display models deposit into and fade, turned into a
 // premultiplied ARGB image by a two-pass box blur for the halo and a tone curve that
-// whitens the hot core. Everything is allocated at construction; fade, deposit and
-// render allocate nothing.
+// whitens the hot core. The blurs and the tone map go down the screen together, row by
+// row, so the rows in work stay in cache. Everything is allocated at construction; fade,
+// deposit and render allocate nothing.
 class PhosphorScreen
 {
 public:
@@ -35,6 +37,8 @@ public:
         std::array<float, kSize> white {};
         // The least energy that reads past the first entry: below it every curve is black.
         float firstStep = 0.0f;
+        // The first entry where the core starts to whiten: every white entry before it is 0.
+        int whiteStart = 0;
 
         static const ToneLut& get();
         static int indexFor (float energy) noexcept;
@@ -70,27 +74,17 @@ public:
 
 private:
     bool isActive (const PhosphorField& field) const noexcept;
-    // Blurs the cells of source inside lit (zero everywhere else) and writes the part of
-    // destination that can be non-zero, which it returns.
-    CellRect blurRegion (const float* source, float* destination, CellRect lit) noexcept;
-    // Blurs a field twice into its blurred buffer, clearing what the last render left there.
-    void blurTwice (const PhosphorField& field, std::vector<float>& blurred, CellRect& blurredCells) noexcept;
     void clearPixels (CellRect area) noexcept;
-    void toneMap (bool first, bool second, CellRect area) noexcept;
+    // Shades the rows of area, blurring each active field's rows as the tone map reaches them.
+    void toneMap (bool first, bool second, CellRect blurredFirst, CellRect blurredSecond, CellRect area) noexcept;
 
     bool dual;
     juce::Image image;
-    std::vector<float> blurredPrimary;
-    std::vector<float> blurredSecondary;
-    std::vector<float> blurRows;
-    // Running sums in double, so a hot cell leaves no rounding residue behind it.
-    std::vector<double> columnSums;
+    // Each field's halo, blurred twice row by row as the tone map asks for it.
+    TwiceBoxBlur primaryHalo, secondaryHalo;
     std::vector<float> zeroRow;
-    std::vector<double> rowScratch; // the horizontal pass's steps and sums
-    // Each row of the horizontal pass as the vertical pass reads it (zeroRow where empty).
-    std::array<const float*, kHeight> rowAt {};
-    // Where each blurred buffer and the image can be non-zero.
-    CellRect blurredPrimaryCells, blurredSecondaryCells, drawnPixels;
+    // Where the image can be non-zero.
+    CellRect drawnPixels;
     bool content = false;
     int renderCount = 0;
 

@@ -66,6 +66,20 @@ TEST (PhosphorScreenReference, RendersWhatThePlainWholeFieldComputationGives)
                   field.deposit ((62.0f * sx + 80.0f) / 160.0f, (74.0f - 62.0f * std::min (my, 1.0f)) / 85.0f, 0.032f);
               }
           } },
+        // What the blur keeps between renders must not outlive a trace that narrows.
+        { "a wide trace narrowing to a spot", true, 8,
+          [] (Screen& s, int f) {
+              if (f < 3)
+              {
+                  sweep (s.primary, f, 0.3f, 0.3f);
+                  sweep (s.secondary, f, 0.2f, 0.3f);
+                  return;
+              }
+              s.primary.clear();
+              s.secondary.clear();
+              s.primary.deposit (0.5f, 0.5f, 1.0f);
+              s.secondary.deposit (0.52f, 0.45f, 1.0f);
+          } },
         { "red alone, then amber alone", true, 50,
           [] (Screen& s, int f) {
               if (f < 10)
