@@ -33,7 +33,7 @@ import time
 from pathlib import Path
 
 from editor_test import EDITOR_H, EDITOR_W, Session, compare, open_display, snapshot_of
-from host_test import (RATE, Failure, Jack, LineReader, Skip, Standalone, check, find_window,
+from host_test import (RATE, Failure, Jack, LineReader, Skip, Stalled, Standalone, check, find_window,
                        np, run, run_in_work_folder, start_xvfb, state_parameter, write_settings, xdotool)
 
 SLOT_X, SLOT_Y, SLOT_PITCH, MODULE_W, MODULE_H = 68, 68, 198, 190, 600
@@ -266,9 +266,12 @@ def play_and_drop(args, work, env, procs, jack, mark):
     play_file, out_file = work / "play.f32", work / "captured.f32"
     played.tofile(play_file)
     loop = procs.start("loop", [args.jack_loop, "hxliving", str(play_file), str(SIGNAL_END), str(out_file), "90"],
-                       stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+                       stdin=subprocess.PIPE, stdout=subprocess.PIPE, quit=lambda p: p.stdin.close())
     reader = LineReader(loop.stdout)
-    reader.collect(lambda line: line == "ready", 1, 30, "the player")
+    try:
+        reader.collect(lambda line: line == "ready", 1, 30, "the player")
+    except Failure as failure:
+        raise Stalled(str(failure))
     for ch in range(2):
         jack.connect(f"hxliving_play:out_{ch + 1}", Standalone.PORTS_IN[ch])
         jack.connect(Standalone.PORTS_OUT[ch], f"hxliving_rec:in_{ch + 1}")
