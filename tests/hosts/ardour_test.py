@@ -67,6 +67,7 @@ STEP_SETTLE = RATE // 4
 PLAYBACK_LEAD_SECONDS = 1.0
 PLAYBACK_SLACK = 3 * RATE
 PLAYBACK_ATTEMPTS = 3
+ARDOUR_RUNS = 5
 # Which cycle carries an automated change is the host's choice: JUCE 7's VST3 wrapper
 # applies a block's parameter changes at its start, and Ardour reads a VST3's automation
 # ahead by the plug-in's latency, so the step may come up to about two cycles and the
@@ -499,7 +500,9 @@ def main():
                         help="session: description, parameters, live sound, save and reopen; "
                              "playback: the take played back with automation, against halcyra-render")
     args = host_test.parse_args(parser, ["lv2-bundle", "vst3-bundle", "jack-loop", "host-state", "renderer"])
-    return host_test.run_test(f"ardour-{args.host}-{args.part}", test_ardour, args)
+    # Ardour's dropped client is found at the statement where it happens, so a run it spoils
+    # ends within seconds, and it is common enough on a small machine to allow more runs.
+    return host_test.run_test(f"ardour-{args.host}-{args.part}", test_ardour, args, runs=ARDOUR_RUNS)
 
 
 if __name__ == "__main__":

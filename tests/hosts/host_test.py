@@ -62,6 +62,10 @@ class Failure(Exception):
     pass
 
 
+# Runs of a test whose JACK server stalled, in all (a stall found at once costs seconds).
+RUNS_AFTER_STALLS = 3
+
+
 class Stalled(Failure):
     """The JACK server stopped running its cycles or taking requests, or dropped a host's
     client (a host holding up a synchronous server, a starved machine): the test starts again
@@ -816,32 +820,30 @@ def main():
     return run_test(args.host, {"lv2": test_lv2, "standalone": test_standalone}[args.host], args)
 
 
-def run_test(host, test, args):
+def run_test(host, test, args, runs=RUNS_AFTER_STALLS):
     """Runs test(args, work, env, procs) through run_in_work_folder, keeping the folder when
     --keep was given."""
-    return run_in_work_folder(host, lambda work, env, procs: test(args, work, env, procs), keep=args.keep)
+    return run_in_work_folder(host, lambda work, env, procs: test(args, work, env, procs), keep=args.keep,
+                              runs=runs)
 
 
-RUNS_AFTER_STALLS = 3
-
-
-def run_in_work_folder(label, test, keep=False, env_extra=None):
+def run_in_work_folder(label, test, keep=False, env_extra=None, runs=RUNS_AFTER_STALLS):
     """Runs test(work, env, procs) in a fresh work folder that is its HOME, with a JACK
     server name of its own; prints the verdict and returns the exit code. Every process it
     started is ended by its id; the folder stays when the test fails or keep is set. A test
     whose JACK server stalled is run again from the start, in a new folder on a new server,
-    up to RUNS_AFTER_STALLS runs in all."""
+    up to `runs` runs in all."""
     def on_signal(number, _frame):
         raise SystemExit(f"stopped by signal {number}")
     for number in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
         signal.signal(number, on_signal)
 
-    for run_number in range(1, RUNS_AFTER_STALLS + 1):
-        code, stalled = _run_once(label, test, keep, env_extra, last_run=run_number == RUNS_AFTER_STALLS)
+    for run_number in range(1, runs + 1):
+        code, stalled = _run_once(label, test, keep, env_extra, last_run=run_number == runs)
         if not stalled:
             return code
         print(f"{label}: the JACK server stalled; the test starts again on a new one "
-              f"(run {run_number} of {RUNS_AFTER_STALLS})")
+              f"(run {run_number} of {runs})")
     return code
 
 
