@@ -28,6 +28,7 @@ import argparse
 import base64
 import concurrent.futures
 import json
+import os
 import re
 import subprocess
 import sys
@@ -90,8 +91,12 @@ class Ardour:
     def __init__(self, procs, name, jack):
         self.procs = procs
         self.jack = jack
-        # At the end of its input the script ends, and Ardour leaves JACK as it should.
-        self.proc = procs.start(name, ["stdbuf", "-oL", "ardour7-lua", str(LUA)],
+        # At the end of its input the script ends, and Ardour leaves JACK as it should. Ardour
+        # runs on one processor: two of its threads write requests to its one JACK socket
+        # unguarded (the main thread and the one that sets ports' pretty names), and on
+        # processors of their own they interleave often enough to get the client dropped.
+        one_cpu = str(min(os.sched_getaffinity(0)))
+        self.proc = procs.start(name, ["taskset", "-c", one_cpu, "stdbuf", "-oL", "ardour7-lua", str(LUA)],
                                 stdin=subprocess.PIPE, stdout=subprocess.PIPE, quit=lambda p: p.stdin.close())
         self.reader = LineReader(self.proc.stdout)
         self.name = name
@@ -300,7 +305,7 @@ def levels(signal, window):
 
 
 def test_ardour(args, work, env, procs):
-    require_tools("ardour7-lua", "jackd", "jack_lsp", "jack_connect", "stdbuf", "sox", "Xvfb")
+    require_tools("ardour7-lua", "jackd", "jack_lsp", "jack_connect", "stdbuf", "taskset", "sox", "Xvfb")
     info = json.loads(run([args.renderer, "--info", "--rate", str(RATE)], env))
     fmt = Format(args.host, args, info)
     latency = info["latencySamples"]
