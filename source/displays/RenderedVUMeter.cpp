@@ -101,13 +101,12 @@ juce::Image RenderedVUMeter::renderCoverLayer (float scale, bool overTheFace) co
 {
     auto layer = renderLayer (scale, overTheFace ? std::vector<int> { housing, face } : std::vector<int> {});
     const auto k = drawingScale();
-    const auto faceArea = assets.vu().face * k;
     if (! (k > 0.0f))
         return layer;
 
     juce::Graphics g (layer);
     g.addTransform (juce::AffineTransform::scale (scale));
-    if (faceArea.getWidth() > 0.0f && faceArea.getHeight() > 0.0f)
+    if (const auto faceArea = drawnFace(); ! faceArea.isEmpty())
     {
         juce::Graphics::ScopedSaveState state (g);
         g.addTransform (juce::AffineTransform::translation (0.0f, centringShift()));
