@@ -169,7 +169,11 @@ AUDIO_SWAPPED = (0, 4, 1, 3, 2)
 # next, 1e-4 of full scale here; the routing dip's ramps add a few 1e-3. A step, a click,
 # is a whole sample's change at once.
 CLICK_LEVEL = 0.02
-DIP_DEPTH = 0.1            # of the level around it
+# The analytic envelope of a tone through the dip's V does not reach zero at its point:
+# the kink leaves up to 0.097 of the level for a 110 Hz tone, depending on its phase there,
+# and the chain's filters smooth it further. A cross-fade between the orders, or no dip,
+# stays near the level itself.
+DIP_DEPTH = 0.2            # of the level around it
 DIP_SHORTEST = 0.004       # s from the level to the bottom: a fade, not a cut
 
 
