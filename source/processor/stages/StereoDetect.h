@@ -9,6 +9,7 @@
 
 #include "dsp/Biquad.h"
 #include "dsp/Decibels.h"
+#include "dsp/NothingAlongside.h"
 #include "dsp/ParameterRamp.h"
 #include "dsp/StageFrame.h"
 #include "dsp/StereoBiquad.h"
@@ -154,8 +155,8 @@ inline void detectorMagnitudes (const DetectorSource& source, int start, int n, 
 
     dsp::StereoBiquad pair;
     pair.setCoefficients ({ f0.b0, f0.b1, f0.b2, f0.a1, f0.a2 });
-    pair.s1 = { f0.s1, f1.s1 };
-    pair.s2 = { f0.s2, f1.s2 };
+    pair.s1 = dsp::StereoBiquad::Pair { f0.s1, f1.s1 };
+    pair.s2 = dsp::StereoBiquad::Pair { f0.s2, f1.s2 };
     for (int k = 0; k < n; ++k)
     {
         const auto [d0, d1] = matrixedInputs (source, start + k, gain, mode);
@@ -169,6 +170,79 @@ inline void detectorMagnitudes (const DetectorSource& source, int start, int n, 
     filters[1].s1 = pair.s1[1];
     filters[1].s2 = pair.s2[1];
 }
+
+// detectorMagnitudes() for one chunk, handed out a sample at a time, so that a detector's
+// recursion over the chunk before can carry the sidechain filters' recursion along in the
+// same loop: the two waits overlap instead of adding up. The steps are detectorMagnitudes'
+// operations in the same order, so the same bits; finish() completes whatever the detector
+// did not take, and hands the filters back.
+class MagnitudeSteps
+{
+public:
+    MagnitudeSteps (const DetectorSource& s, int start, int n, float g, StereoMode m, bool stereoOut,
+                    SidechainFilters& f, float* magnitude0, float* magnitude1) noexcept
+        : source (s), filters (f), out0 (magnitude0), out1 (magnitude1), first (start), count (n), gain (g),
+          mode (m), stereoOutput (stereoOut)
+    {
+        const auto& f0 = filters[0];
+        const auto& f1 = filters[1];
+        paired = source.second != nullptr && f0.b0 == f1.b0 && f0.b1 == f1.b1 && f0.b2 == f1.b2 && f0.a1 == f1.a1
+                 && f0.a2 == f1.a2;
+        if (! paired)
+        {
+            // Unmatched designs never occur in the stages; they go at once, the plain way.
+            detectorMagnitudes (source, first, count, gain, mode, stereoOutput, filters, out0, out1);
+            done = count;
+            return;
+        }
+        pair.setCoefficients ({ f0.b0, f0.b1, f0.b2, f0.a1, f0.a2 });
+        pair.s1 = dsp::StereoBiquad::Pair { f0.s1, f1.s1 };
+        pair.s2 = dsp::StereoBiquad::Pair { f0.s2, f1.s2 };
+    }
+
+    // One more sample, if any is left.
+    void operator()() noexcept
+    {
+        if (done < count)
+            stepOne();
+    }
+
+    void finish() noexcept
+    {
+        while (done < count)
+            stepOne();
+        if (! paired)
+            return;
+        filters[0].s1 = pair.s1[0];
+        filters[0].s2 = pair.s2[0];
+        filters[1].s1 = pair.s1[1];
+        filters[1].s2 = pair.s2[1];
+    }
+
+private:
+    void stepOne() noexcept
+    {
+        const auto [d0, d1] = matrixedInputs (source, first + done, gain, mode);
+        const double x[2] { d0, d1 };
+        double y[2];
+        pair.process<2> (x, y);
+        const float e0 = (float) y[0];
+        const float e1 = (float) y[1];
+        out0[done] = mode == StereoMode::linked ? linkedMagnitude (e0, e1, stereoOutput) : std::abs (e0);
+        out1[done] = std::abs (e1);
+        ++done;
+    }
+
+    DetectorSource source;
+    SidechainFilters& filters;
+    dsp::StereoBiquad pair;
+    float* out0;
+    float* out1;
+    int first, count, done = 0;
+    float gain;
+    StereoMode mode;
+    bool stereoOutput, paired = false;
+};
 
 // Sample i with the detectors' gains g0 (linked or mid) and g1 (side) and the wet gain,
 // mixed back by m.
@@ -279,9 +353,12 @@ inline constexpr int kDetectorChunk = 256;
 // The same body for detectors that work a block at a time (feed-forward ones, whose input
 // does not depend on their output). `Detectors` provides
 //   void beginChunk (int n): once per chunk of n samples, listening or not;
-//   void gainsFor (int detector, const float* magnitudes, float* gains, int n): steps
-//       detector 0 (linked or mid) or 1 (side) over the chunk's n magnitudes.
-// Fixed-size chunks keep the scratch on the stack. Listening runs per sample.
+//   template <typename Alongside>
+//   void gainsFor (int detector, const float* magnitudes, float* gains, int n, Alongside& alongside):
+//       steps detector 0 (linked or mid) or 1 (side) over the chunk's n magnitudes, calling
+//       alongside() once per step of its recursion.
+// Fixed-size chunks keep the scratch on the stack. The next chunk's magnitudes are worked
+// out alongside the first detector's recursion over this one. Listening runs per sample.
 template <typename Detectors>
 void runStereoCompressorInBlocks (juce::AudioBuffer<float>& buffer, dsp::StageFrame& frame,
                                   const DetectorSource& source, SidechainFilters& filters, const CompressorCall& call,
@@ -295,8 +372,10 @@ void runStereoCompressorInBlocks (juce::AudioBuffer<float>& buffer, dsp::StageFr
     const bool stereo = source.second != nullptr;
     const float wet = call.wetGain;
 
-    float magnitudes[2][kChunk];
+    float magnitudes[2][2][kChunk]; // this chunk's and the next one's
     float gains[2][kChunk];
+    int current = 0;
+    bool magnitudesReady = false;
     for (int start = 0; start < numSamples; start += kChunk)
     {
         const int n = std::min (kChunk, numSamples - start);
@@ -317,16 +396,26 @@ void runStereoCompressorInBlocks (juce::AudioBuffer<float>& buffer, dsp::StageFr
             continue;
         }
 
-        detectorMagnitudes (source, start, n, call.inputGain, mode, right != nullptr, filters, magnitudes[0],
-                            magnitudes[1]);
+        auto& these = magnitudes[current];
+        auto& next = magnitudes[1 - current];
+        if (! magnitudesReady)
+            detectorMagnitudes (source, start, n, call.inputGain, mode, right != nullptr, filters, these[0],
+                                these[1]);
+        const int nextStart = start + kChunk;
+        MagnitudeSteps alongside (source, nextStart, std::clamp (numSamples - nextStart, 0, kChunk),
+                                  call.inputGain, mode, right != nullptr, filters, next[0], next[1]);
+        dsp::NothingAlongside nothing;
 
         std::fill_n (gains[1], n, 1.0f);
         if (mode != StereoMode::sideOnly)
-            detectors.gainsFor (0, magnitudes[0], gains[0], n);
+            detectors.gainsFor (0, these[0], gains[0], n, alongside);
         else
             std::fill_n (gains[0], n, 1.0f);
         if (mode != StereoMode::linked && mode != StereoMode::midOnly && stereo)
-            detectors.gainsFor (1, magnitudes[1], gains[1], n);
+            detectors.gainsFor (1, these[1], gains[1], n, nothing);
+        alongside.finish();
+        current = 1 - current;
+        magnitudesReady = true;
 
         if (frame.isSettledIn())
             for (int k = 0; k < n; ++k)
