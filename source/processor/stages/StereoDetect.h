@@ -126,56 +126,12 @@ inline float linkedMagnitude (float e0, float e1, bool stereo) noexcept
 }
 
 // The detector magnitudes of n samples from `start`, as detectorInputs and linkedMagnitude
-// give them one at a time. When both filters share one design (they always do: the stage
+// give them one at a time, handed out a sample at a time: a detector's recursion over the
+// chunk before can carry the sidechain filters' recursion along in its loop, so the two
+// waits overlap instead of adding up; finish() completes whatever it did not take and
+// hands the filters back. When both filters share one design (they always do: the stage
 // designs them together) their two recursions run side by side in one vector, with the
 // same operations in the same order, so the same bits.
-inline void detectorMagnitudes (const DetectorSource& source, int start, int n, float gain, StereoMode mode,
-                                bool stereoOut, SidechainFilters& filters, float* magnitude0, float* magnitude1) noexcept
-{
-    const auto store = [&] (int k, float e0, float e1) noexcept {
-        magnitude0[k] = mode == StereoMode::linked ? linkedMagnitude (e0, e1, stereoOut) : std::abs (e0);
-        magnitude1[k] = std::abs (e1);
-    };
-
-    const auto& f0 = filters[0];
-    const auto& f1 = filters[1];
-    const bool shared = f0.b0 == f1.b0 && f0.b1 == f1.b1 && f0.b2 == f1.b2 && f0.a1 == f1.a1 && f0.a2 == f1.a2;
-    if (source.second == nullptr || ! shared)
-    {
-        // The filters' memories in locals for the chunk, so their recursion stays in registers.
-        SidechainFilters local = filters;
-        for (int k = 0; k < n; ++k)
-        {
-            const auto [e0, e1] = detectorInputs (source, start + k, gain, mode, local);
-            store (k, e0, e1);
-        }
-        filters = local;
-        return;
-    }
-
-    dsp::StereoBiquad pair;
-    pair.setCoefficients ({ f0.b0, f0.b1, f0.b2, f0.a1, f0.a2 });
-    pair.s1 = dsp::StereoBiquad::Pair { f0.s1, f1.s1 };
-    pair.s2 = dsp::StereoBiquad::Pair { f0.s2, f1.s2 };
-    for (int k = 0; k < n; ++k)
-    {
-        const auto [d0, d1] = matrixedInputs (source, start + k, gain, mode);
-        const double x[2] { d0, d1 };
-        double y[2];
-        pair.process<2> (x, y);
-        store (k, (float) y[0], (float) y[1]);
-    }
-    filters[0].s1 = pair.s1[0];
-    filters[0].s2 = pair.s2[0];
-    filters[1].s1 = pair.s1[1];
-    filters[1].s2 = pair.s2[1];
-}
-
-// detectorMagnitudes() for one chunk, handed out a sample at a time, so that a detector's
-// recursion over the chunk before can carry the sidechain filters' recursion along in the
-// same loop: the two waits overlap instead of adding up. The steps are detectorMagnitudes'
-// operations in the same order, so the same bits; finish() completes whatever the detector
-// did not take, and hands the filters back.
 class MagnitudeSteps
 {
 public:
@@ -186,15 +142,22 @@ public:
     {
         const auto& f0 = filters[0];
         const auto& f1 = filters[1];
-        paired = source.second != nullptr && f0.b0 == f1.b0 && f0.b1 == f1.b1 && f0.b2 == f1.b2 && f0.a1 == f1.a1
-                 && f0.a2 == f1.a2;
-        if (! paired)
+        const bool shared = f0.b0 == f1.b0 && f0.b1 == f1.b1 && f0.b2 == f1.b2 && f0.a1 == f1.a1 && f0.a2 == f1.a2;
+        if (source.second == nullptr || ! shared)
         {
-            // Unmatched designs never occur in the stages; they go at once, the plain way.
-            detectorMagnitudes (source, first, count, gain, mode, stereoOutput, filters, out0, out1);
+            // One channel, or designs that never differ in the stages: all at once, one
+            // filter at a time, their memories in locals so the recursion stays in registers.
+            SidechainFilters local = filters;
+            for (int k = 0; k < count; ++k)
+            {
+                const auto [e0, e1] = detectorInputs (source, first + k, gain, mode, local);
+                store (k, e0, e1);
+            }
+            filters = local;
             done = count;
             return;
         }
+        paired = true;
         pair.setCoefficients ({ f0.b0, f0.b1, f0.b2, f0.a1, f0.a2 });
         pair.s1 = dsp::StereoBiquad::Pair { f0.s1, f1.s1 };
         pair.s2 = dsp::StereoBiquad::Pair { f0.s2, f1.s2 };
@@ -220,16 +183,19 @@ public:
     }
 
 private:
+    void store (int k, float e0, float e1) noexcept
+    {
+        out0[k] = mode == StereoMode::linked ? linkedMagnitude (e0, e1, stereoOutput) : std::abs (e0);
+        out1[k] = std::abs (e1);
+    }
+
     void stepOne() noexcept
     {
         const auto [d0, d1] = matrixedInputs (source, first + done, gain, mode);
         const double x[2] { d0, d1 };
         double y[2];
         pair.process<2> (x, y);
-        const float e0 = (float) y[0];
-        const float e1 = (float) y[1];
-        out0[done] = mode == StereoMode::linked ? linkedMagnitude (e0, e1, stereoOutput) : std::abs (e0);
-        out1[done] = std::abs (e1);
+        store (done, (float) y[0], (float) y[1]);
         ++done;
     }
 
@@ -243,6 +209,13 @@ private:
     StereoMode mode;
     bool stereoOutput, paired = false;
 };
+
+// The detector magnitudes of n samples from `start`, all at once.
+inline void detectorMagnitudes (const DetectorSource& source, int start, int n, float gain, StereoMode mode,
+                                bool stereoOut, SidechainFilters& filters, float* magnitude0, float* magnitude1) noexcept
+{
+    MagnitudeSteps (source, start, n, gain, mode, stereoOut, filters, magnitude0, magnitude1).finish();
+}
 
 // Sample i with the detectors' gains g0 (linked or mid) and g1 (side) and the wet gain,
 // mixed back by m.
