@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "dsp/Decibels.h"
+#include "dsp/NothingAlongside.h"
 #include "dsp/VectorMath.h"
 
 namespace dsp
@@ -75,10 +76,13 @@ struct OptoCell
     // The two level conversions run over the whole block as vectors, within 1e-6
     // relative of the C library's; everything in between is process() step for step.
     // `scratch` holds n values; returns the deepest reduction of the block (0 or below).
+    // Each step of the level follower calls alongside() once, for independent work that may
+    // share the loop's wait.
+    template <typename Alongside = NothingAlongside>
     float processBlock (const float* v, const float* makeupDb, float thresholdDb, float* gains, float* scratch,
-                        int n) noexcept
+                        int n, Alongside&& alongside = {}) noexcept
     {
-        followLevels (v, scratch, n);
+        followLevels (v, scratch, n, alongside);
         vectorGainToDb (scratch, scratch, (size_t) n, kLevelFloor);
 
         // A cell at rest that nothing pushes over the threshold stays at rest: every step
@@ -139,13 +143,15 @@ private:
     // followLevel() over a block, each level written out. The level and its coefficients
     // live in locals, which the stores of the levels cannot touch, so the loop carries
     // nothing but its recursion.
-    void followLevels (const float* v, float* levels, int n) noexcept
+    template <typename Alongside>
+    void followLevels (const float* v, float* levels, int n, Alongside& alongside) noexcept
     {
         const float rise = aAttackLevel;
         const float fall = aReleaseLevel;
         float l = level;
         for (int i = 0; i < n; ++i)
         {
+            alongside();
             const float x = v[i];
             l = x > l ? rise * l + (1.0f - rise) * x : fall * l + (1.0f - fall) * x;
             levels[i] = l;

@@ -24,6 +24,14 @@ HWY_INLINE void transform (const T* in, T* out, size_t n, Op op)
     const D d;
     const size_t lanes = hn::Lanes (d);
     size_t i = 0;
+    // Two vectors a pass: their long chains of dependent steps interleave.
+    for (; i + 2 * lanes <= n; i += 2 * lanes)
+    {
+        const auto a = op (d, hn::LoadU (d, in + i));
+        const auto b = op (d, hn::LoadU (d, in + i + lanes));
+        hn::StoreU (a, d, out + i);
+        hn::StoreU (b, d, out + i + lanes);
+    }
     for (; i + lanes <= n; i += lanes)
         hn::StoreU (op (d, hn::LoadU (d, in + i)), d, out + i);
 

@@ -31,10 +31,11 @@ struct FetDetectors
     // stand still.
     void beginChunk (int) noexcept {}
 
-    void gainsFor (int detector, const float* magnitudes, float* gains, int n) noexcept
+    template <typename Alongside>
+    void gainsFor (int detector, const float* magnitudes, float* gains, int n, Alongside& alongside) noexcept
     {
-        const float deepest =
-            fet::detectorBlock (gainDb[(size_t) detector], magnitudes, gains, n, slope, attack, release);
+        const float deepest = fet::detectorBlock (gainDb[(size_t) detector], magnitudes, gains, n, slope, attack,
+                                                  release, alongside);
         meterDb = std::min (meterDb, deepest);
     }
 };

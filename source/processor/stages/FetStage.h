@@ -53,15 +53,18 @@ inline float detectorStep (float stateDb, float magnitude, float slope, float at
 // detectorStep() over a block, each step's linear gain written out: the two level
 // conversions run over the whole block as vectors, within 1e-6 relative of the C
 // library's, and the smoothing in between is detectorStep()'s. Returns the deepest
-// state of the block (0 or below); `gains` may be `magnitudes`.
+// state of the block (0 or below); `gains` may be `magnitudes`. Each smoothing step calls
+// alongside() once, for independent work that may share the loop's wait.
+template <typename Alongside = dsp::NothingAlongside>
 inline float detectorBlock (float& stateDb, const float* magnitudes, float* gains, int n, float slope, float attack,
-                            float release) noexcept
+                            float release, Alongside&& alongside = {}) noexcept
 {
     dsp::vectorGainToDb (magnitudes, gains, (size_t) n, kLevelFloor);
     float g = stateDb;
     float deepest = 0.0f;
     for (int i = 0; i < n; ++i)
     {
+        alongside();
         g = smoothedGainDb (g, gains[i], slope, attack, release);
         gains[i] = g;
         deepest = std::min (deepest, g);

@@ -31,10 +31,11 @@ struct OptoDetectors
             std::fill_n (makeupDb, n, makeupRamp.getTarget());
     }
 
-    void gainsFor (int detector, const float* magnitudes, float* gains, int n) noexcept
+    template <typename Alongside>
+    void gainsFor (int detector, const float* magnitudes, float* gains, int n, Alongside& alongside) noexcept
     {
         const float deepest =
-            cells[(size_t) detector].processBlock (magnitudes, makeupDb, thresholdDb, gains, scratch, n);
+            cells[(size_t) detector].processBlock (magnitudes, makeupDb, thresholdDb, gains, scratch, n, alongside);
         meterDb = std::min (meterDb, deepest);
     }
 };

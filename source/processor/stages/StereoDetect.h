@@ -9,6 +9,7 @@
 
 #include "dsp/Biquad.h"
 #include "dsp/Decibels.h"
+#include "dsp/NothingAlongside.h"
 #include "dsp/ParameterRamp.h"
 #include "dsp/StageFrame.h"
 #include "dsp/StereoBiquad.h"
@@ -125,49 +126,95 @@ inline float linkedMagnitude (float e0, float e1, bool stereo) noexcept
 }
 
 // The detector magnitudes of n samples from `start`, as detectorInputs and linkedMagnitude
-// give them one at a time. When both filters share one design (they always do: the stage
+// give them one at a time, handed out a sample at a time: a detector's recursion over the
+// chunk before can carry the sidechain filters' recursion along in its loop, so the two
+// waits overlap instead of adding up; finish() completes whatever it did not take and
+// hands the filters back. When both filters share one design (they always do: the stage
 // designs them together) their two recursions run side by side in one vector, with the
 // same operations in the same order, so the same bits.
-inline void detectorMagnitudes (const DetectorSource& source, int start, int n, float gain, StereoMode mode,
-                                bool stereoOut, SidechainFilters& filters, float* magnitude0, float* magnitude1) noexcept
+class MagnitudeSteps
 {
-    const auto store = [&] (int k, float e0, float e1) noexcept {
-        magnitude0[k] = mode == StereoMode::linked ? linkedMagnitude (e0, e1, stereoOut) : std::abs (e0);
-        magnitude1[k] = std::abs (e1);
-    };
-
-    const auto& f0 = filters[0];
-    const auto& f1 = filters[1];
-    const bool shared = f0.b0 == f1.b0 && f0.b1 == f1.b1 && f0.b2 == f1.b2 && f0.a1 == f1.a1 && f0.a2 == f1.a2;
-    if (source.second == nullptr || ! shared)
+public:
+    MagnitudeSteps (const DetectorSource& s, int start, int n, float g, StereoMode m, bool stereoOut,
+                    SidechainFilters& f, float* magnitude0, float* magnitude1) noexcept
+        : source (s), filters (f), out0 (magnitude0), out1 (magnitude1), first (start), count (n), gain (g),
+          mode (m), stereoOutput (stereoOut)
     {
-        // The filters' memories in locals for the chunk, so their recursion stays in registers.
-        SidechainFilters local = filters;
-        for (int k = 0; k < n; ++k)
+        const auto& f0 = filters[0];
+        const auto& f1 = filters[1];
+        const bool shared = f0.b0 == f1.b0 && f0.b1 == f1.b1 && f0.b2 == f1.b2 && f0.a1 == f1.a1 && f0.a2 == f1.a2;
+        if (source.second == nullptr || ! shared)
         {
-            const auto [e0, e1] = detectorInputs (source, start + k, gain, mode, local);
-            store (k, e0, e1);
+            // One channel, or designs that never differ in the stages: all at once, one
+            // filter at a time, their memories in locals so the recursion stays in registers.
+            SidechainFilters local = filters;
+            for (int k = 0; k < count; ++k)
+            {
+                const auto [e0, e1] = detectorInputs (source, first + k, gain, mode, local);
+                store (k, e0, e1);
+            }
+            filters = local;
+            done = count;
+            return;
         }
-        filters = local;
-        return;
+        paired = true;
+        pair.setCoefficients ({ f0.b0, f0.b1, f0.b2, f0.a1, f0.a2 });
+        pair.s1 = dsp::StereoBiquad::Pair { f0.s1, f1.s1 };
+        pair.s2 = dsp::StereoBiquad::Pair { f0.s2, f1.s2 };
     }
 
-    dsp::StereoBiquad pair;
-    pair.setCoefficients ({ f0.b0, f0.b1, f0.b2, f0.a1, f0.a2 });
-    pair.s1 = { f0.s1, f1.s1 };
-    pair.s2 = { f0.s2, f1.s2 };
-    for (int k = 0; k < n; ++k)
+    // One more sample, if any is left.
+    void operator()() noexcept
     {
-        const auto [d0, d1] = matrixedInputs (source, start + k, gain, mode);
+        if (done < count)
+            stepOne();
+    }
+
+    void finish() noexcept
+    {
+        while (done < count)
+            stepOne();
+        if (! paired)
+            return;
+        filters[0].s1 = pair.s1[0];
+        filters[0].s2 = pair.s2[0];
+        filters[1].s1 = pair.s1[1];
+        filters[1].s2 = pair.s2[1];
+    }
+
+private:
+    void store (int k, float e0, float e1) noexcept
+    {
+        out0[k] = mode == StereoMode::linked ? linkedMagnitude (e0, e1, stereoOutput) : std::abs (e0);
+        out1[k] = std::abs (e1);
+    }
+
+    void stepOne() noexcept
+    {
+        const auto [d0, d1] = matrixedInputs (source, first + done, gain, mode);
         const double x[2] { d0, d1 };
         double y[2];
         pair.process<2> (x, y);
-        store (k, (float) y[0], (float) y[1]);
+        store (done, (float) y[0], (float) y[1]);
+        ++done;
     }
-    filters[0].s1 = pair.s1[0];
-    filters[0].s2 = pair.s2[0];
-    filters[1].s1 = pair.s1[1];
-    filters[1].s2 = pair.s2[1];
+
+    DetectorSource source;
+    SidechainFilters& filters;
+    dsp::StereoBiquad pair;
+    float* out0;
+    float* out1;
+    int first, count, done = 0;
+    float gain;
+    StereoMode mode;
+    bool stereoOutput, paired = false;
+};
+
+// The detector magnitudes of n samples from `start`, all at once.
+inline void detectorMagnitudes (const DetectorSource& source, int start, int n, float gain, StereoMode mode,
+                                bool stereoOut, SidechainFilters& filters, float* magnitude0, float* magnitude1) noexcept
+{
+    MagnitudeSteps (source, start, n, gain, mode, stereoOut, filters, magnitude0, magnitude1).finish();
 }
 
 // Sample i with the detectors' gains g0 (linked or mid) and g1 (side) and the wet gain,
@@ -279,9 +326,12 @@ inline constexpr int kDetectorChunk = 256;
 // The same body for detectors that work a block at a time (feed-forward ones, whose input
 // does not depend on their output). `Detectors` provides
 //   void beginChunk (int n): once per chunk of n samples, listening or not;
-//   void gainsFor (int detector, const float* magnitudes, float* gains, int n): steps
-//       detector 0 (linked or mid) or 1 (side) over the chunk's n magnitudes.
-// Fixed-size chunks keep the scratch on the stack. Listening runs per sample.
+//   template <typename Alongside>
+//   void gainsFor (int detector, const float* magnitudes, float* gains, int n, Alongside& alongside):
+//       steps detector 0 (linked or mid) or 1 (side) over the chunk's n magnitudes, calling
+//       alongside() once per step of its recursion.
+// Fixed-size chunks keep the scratch on the stack. The next chunk's magnitudes are worked
+// out alongside the first detector's recursion over this one. Listening runs per sample.
 template <typename Detectors>
 void runStereoCompressorInBlocks (juce::AudioBuffer<float>& buffer, dsp::StageFrame& frame,
                                   const DetectorSource& source, SidechainFilters& filters, const CompressorCall& call,
@@ -295,8 +345,10 @@ void runStereoCompressorInBlocks (juce::AudioBuffer<float>& buffer, dsp::StageFr
     const bool stereo = source.second != nullptr;
     const float wet = call.wetGain;
 
-    float magnitudes[2][kChunk];
+    float magnitudes[2][2][kChunk]; // this chunk's and the next one's
     float gains[2][kChunk];
+    int current = 0;
+    bool magnitudesReady = false;
     for (int start = 0; start < numSamples; start += kChunk)
     {
         const int n = std::min (kChunk, numSamples - start);
@@ -317,16 +369,26 @@ void runStereoCompressorInBlocks (juce::AudioBuffer<float>& buffer, dsp::StageFr
             continue;
         }
 
-        detectorMagnitudes (source, start, n, call.inputGain, mode, right != nullptr, filters, magnitudes[0],
-                            magnitudes[1]);
+        auto& these = magnitudes[current];
+        auto& next = magnitudes[1 - current];
+        if (! magnitudesReady)
+            detectorMagnitudes (source, start, n, call.inputGain, mode, right != nullptr, filters, these[0],
+                                these[1]);
+        const int nextStart = start + kChunk;
+        MagnitudeSteps alongside (source, nextStart, std::clamp (numSamples - nextStart, 0, kChunk),
+                                  call.inputGain, mode, right != nullptr, filters, next[0], next[1]);
+        dsp::NothingAlongside nothing;
 
         std::fill_n (gains[1], n, 1.0f);
         if (mode != StereoMode::sideOnly)
-            detectors.gainsFor (0, magnitudes[0], gains[0], n);
+            detectors.gainsFor (0, these[0], gains[0], n, alongside);
         else
             std::fill_n (gains[0], n, 1.0f);
         if (mode != StereoMode::linked && mode != StereoMode::midOnly && stereo)
-            detectors.gainsFor (1, magnitudes[1], gains[1], n);
+            detectors.gainsFor (1, these[1], gains[1], n, nothing);
+        alongside.finish();
+        current = 1 - current;
+        magnitudesReady = true;
 
         if (frame.isSettledIn())
             for (int k = 0; k < n; ++k)
