@@ -15,6 +15,7 @@ BoxBlurPass::BoxBlurPass (int w, int h)
     : width (w),
       height (h),
       ring ((size_t) (kRing * w), 0.0f),
+      ringSpans ((size_t) kRing),
       sums ((size_t) w, 0.0),
       zeroRow ((size_t) w, 0.0f)
 {
@@ -37,6 +38,22 @@ const float* BoxBlurPass::passed (int y) const noexcept
     return lit.containsRow (y) ? ring.data() + (y % kRing) * width : zeroRow.data();
 }
 
+CellSpan BoxBlurPass::passedSpan (int y) const noexcept
+{
+    return lit.containsRow (y) ? ringSpans[(size_t) (y % kRing)] : CellSpan {};
+}
+
+void BoxBlurPass::clearOutside (float* row, CellSpan span) const noexcept
+{
+    if (span.isEmpty())
+    {
+        std::fill (row + out.left, row + out.right + 1, 0.0f);
+        return;
+    }
+    std::fill (row + out.left, row + span.first, 0.0f);
+    std::fill (row + span.last + 1, row + out.right + 1, 0.0f);
+}
+
 void BoxBlurPass::passRowsUpTo (int y, BlurInput& input, double* scratch) noexcept
 {
     const int last = std::min (y, lit.bottom);
@@ -45,17 +62,29 @@ void BoxBlurPass::passRowsUpTo (int y, BlurInput& input, double* scratch) noexce
         const int count = std::min (phosphor::kBlurBatch, lit.bottom - nextPassed + 1);
         const float* in[phosphor::kBlurBatch] {};
         float* rows[phosphor::kBlurBatch] {};
+        // The rows of a batch share their chains, so they share the columns too: those
+        // their spans reach together.
+        CellSpan reach;
         for (int q = 0; q < count; ++q)
         {
-            in[q] = input.row (nextPassed + q);
+            const auto taken = input.row (nextPassed + q);
+            in[q] = taken.cells;
+            reach = reach.unitedWith (taken.span);
             rows[q] = ring.data() + ((nextPassed + q) % kRing) * width;
         }
-        phosphor::blurRows (in, rows, count, scratch, width, out.left, out.right);
+        reach = reach.expanded (kRadius, out.left, out.right);
+        if (! reach.isEmpty())
+            phosphor::blurRows (in, rows, count, scratch, width, reach.first, reach.last);
+        for (int q = 0; q < count; ++q)
+        {
+            clearOutside (rows[q], reach);
+            ringSpans[(size_t) ((nextPassed + q) % kRing)] = reach;
+        }
         nextPassed += count;
     }
 }
 
-void BoxBlurPass::next (float* row, BlurInput& input, double* scratch) noexcept
+CellSpan BoxBlurPass::next (float* row, BlurInput& input, double* scratch) noexcept
 {
     const int i = nextOut++;
     if (i == out.top)
@@ -68,7 +97,16 @@ void BoxBlurPass::next (float* row, BlurInput& input, double* scratch) noexcept
     }
     const int entering = std::min (i + kRadius + 1, height - 1);
     passRowsUpTo (entering, input, scratch);
-    phosphor::blurColumnRow (passed (entering), passed (std::max (i - kRadius, 0)), sums.data(), row, out.left, out.right);
+    // The window's rows and the one entering it: elsewhere the column sums neither hold
+    // nor take anything.
+    CellSpan reach;
+    for (int t = -kRadius; t <= kRadius + 1; ++t)
+        reach = reach.unitedWith (passedSpan (std::clamp (i + t, 0, height - 1)));
+    if (! reach.isEmpty())
+        phosphor::blurColumnRow (passed (entering), passed (std::max (i - kRadius, 0)), sums.data(), row, reach.first,
+                                 reach.last);
+    clearOutside (row, reach);
+    return reach;
 }
 
 TwiceBoxBlur::TwiceBoxBlur (int w, int h)
@@ -84,26 +122,25 @@ TwiceBoxBlur::TwiceBoxBlur (int w, int h)
     firstPassRows.owner = this;
 }
 
-const float* TwiceBoxBlur::FirstPassRows::row (int y) noexcept
+BlurRow TwiceBoxBlur::FirstPassRows::row (int y) noexcept
 {
     auto* slot = owner->onceRows.data() + (y % phosphor::kBlurBatch) * owner->width;
-    owner->first.next (slot, owner->fieldRows, owner->scratch.data());
-    return slot;
+    return { slot, owner->first.next (slot, owner->fieldRows, owner->scratch.data()) };
 }
 
-CellRect TwiceBoxBlur::start (const float* field, CellRect lit) noexcept
+CellRect TwiceBoxBlur::start (const float* field, const CellSpan* spans, CellRect lit) noexcept
 {
     fieldRows.field = field;
+    fieldRows.spans = spans;
     // Each pass writes only its own columns: the rest of its rows must read as zero.
     std::fill (onceRows.begin(), onceRows.end(), 0.0f);
     std::fill (twiceRow.begin(), twiceRow.end(), 0.0f);
     return second.start (first.start (lit));
 }
 
-const float* TwiceBoxBlur::nextRow() noexcept
+BlurRow TwiceBoxBlur::nextRow() noexcept
 {
-    second.next (twiceRow.data(), firstPassRows, scratch.data());
-    return twiceRow.data();
+    return { twiceRow.data(), second.next (twiceRow.data(), firstPassRows, scratch.data()) };
 }
 
 void TwiceBoxBlur::blurOnce (const float* field, float* destination) noexcept
@@ -111,6 +148,7 @@ void TwiceBoxBlur::blurOnce (const float* field, float* destination) noexcept
     // Row y is written only after the horizontal pass has taken every input row it needs,
     // so the destination may be the field.
     fieldRows.field = field;
+    fieldRows.spans = nullptr;
     const auto rows = first.start (CellRect::whole (width, height));
     for (int y = rows.top; y <= rows.bottom; ++y)
         first.next (destination + y * width, fieldRows, scratch.data());
