@@ -43,15 +43,21 @@ CellSpan BoxBlurPass::passedSpan (int y) const noexcept
     return lit.containsRow (y) ? ringSpans[(size_t) (y % kRing)] : CellSpan {};
 }
 
-void BoxBlurPass::clearOutside (float* row, CellSpan span) const noexcept
+void BoxBlurPass::clearOutside (float* row, CellSpan& written, CellSpan span) noexcept
 {
-    if (span.isEmpty())
+    if (! written.isEmpty())
     {
-        std::fill (row + out.left, row + out.right + 1, 0.0f);
-        return;
+        if (span.isEmpty())
+        {
+            std::fill (row + written.first, row + written.last + 1, 0.0f);
+        }
+        else
+        {
+            std::fill (row + written.first, row + std::max (written.first, std::min (span.first, written.last + 1)), 0.0f);
+            std::fill (row + std::min (written.last + 1, std::max (span.last + 1, written.first)), row + written.last + 1, 0.0f);
+        }
     }
-    std::fill (row + out.left, row + span.first, 0.0f);
-    std::fill (row + span.last + 1, row + out.right + 1, 0.0f);
+    written = span;
 }
 
 void BoxBlurPass::passRowsUpTo (int y, BlurInput& input, double* scratch) noexcept
@@ -76,15 +82,12 @@ void BoxBlurPass::passRowsUpTo (int y, BlurInput& input, double* scratch) noexce
         if (! reach.isEmpty())
             phosphor::blurRows (in, rows, count, scratch, width, reach.first, reach.last);
         for (int q = 0; q < count; ++q)
-        {
-            clearOutside (rows[q], reach);
-            ringSpans[(size_t) ((nextPassed + q) % kRing)] = reach;
-        }
+            clearOutside (rows[q], ringSpans[(size_t) ((nextPassed + q) % kRing)], reach);
         nextPassed += count;
     }
 }
 
-CellSpan BoxBlurPass::next (float* row, BlurInput& input, double* scratch) noexcept
+CellSpan BoxBlurPass::next (float* row, CellSpan& written, BlurInput& input, double* scratch) noexcept
 {
     const int i = nextOut++;
     if (i == out.top)
@@ -105,7 +108,7 @@ CellSpan BoxBlurPass::next (float* row, BlurInput& input, double* scratch) noexc
     if (! reach.isEmpty())
         phosphor::blurColumnRow (passed (entering), passed (std::max (i - kRadius, 0)), sums.data(), row, reach.first,
                                  reach.last);
-    clearOutside (row, reach);
+    clearOutside (row, written, reach);
     return reach;
 }
 
@@ -116,6 +119,7 @@ TwiceBoxBlur::TwiceBoxBlur (int w, int h)
       second (w, h),
       onceRows ((size_t) (phosphor::kBlurBatch * w), 0.0f),
       twiceRow ((size_t) w, 0.0f),
+      onceSpans ((size_t) phosphor::kBlurBatch),
       scratch ((size_t) (phosphor::kBlurRowsScratch * w), 0.0)
 {
     fieldRows.width = w;
@@ -124,23 +128,21 @@ TwiceBoxBlur::TwiceBoxBlur (int w, int h)
 
 BlurRow TwiceBoxBlur::FirstPassRows::row (int y) noexcept
 {
-    auto* slot = owner->onceRows.data() + (y % phosphor::kBlurBatch) * owner->width;
-    return { slot, owner->first.next (slot, owner->fieldRows, owner->scratch.data()) };
+    const auto k = y % phosphor::kBlurBatch;
+    auto* slot = owner->onceRows.data() + k * owner->width;
+    return { slot, owner->first.next (slot, owner->onceSpans[(size_t) k], owner->fieldRows, owner->scratch.data()) };
 }
 
 CellRect TwiceBoxBlur::start (const float* field, const CellSpan* spans, CellRect lit) noexcept
 {
     fieldRows.field = field;
     fieldRows.spans = spans;
-    // Each pass writes only its own columns: the rest of its rows must read as zero.
-    std::fill (onceRows.begin(), onceRows.end(), 0.0f);
-    std::fill (twiceRow.begin(), twiceRow.end(), 0.0f);
     return second.start (first.start (lit));
 }
 
 BlurRow TwiceBoxBlur::nextRow() noexcept
 {
-    return { twiceRow.data(), second.next (twiceRow.data(), firstPassRows, scratch.data()) };
+    return { twiceRow.data(), second.next (twiceRow.data(), twiceSpan, firstPassRows, scratch.data()) };
 }
 
 void TwiceBoxBlur::blurOnce (const float* field, float* destination) noexcept
@@ -151,6 +153,9 @@ void TwiceBoxBlur::blurOnce (const float* field, float* destination) noexcept
     fieldRows.spans = nullptr;
     const auto rows = first.start (CellRect::whole (width, height));
     for (int y = rows.top; y <= rows.bottom; ++y)
-        first.next (destination + y * width, fieldRows, scratch.data());
+    {
+        CellSpan whole { 0, width - 1 }; // the destination's rows are written whole
+        first.next (destination + y * width, whole, fieldRows, scratch.data());
+    }
 }
 } // namespace ui

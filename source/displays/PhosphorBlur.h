@@ -40,22 +40,22 @@ public:
     // non-zero (lit grown by the blur's reach). Its rows are then made top to bottom.
     CellRect start (CellRect lit) noexcept;
 
-    // Writes the next output row's columns of the answered rectangle into out (the other
-    // columns are left as they are) and answers the columns outside which it is zero;
-    // scratch holds phosphor::kBlurRowsScratch rows of doubles.
-    CellSpan next (float* out, BlurInput& input, double* scratch) noexcept;
+    // Writes the next output row into out, zero outside the columns it answers. written
+    // holds the columns outside which out was zero, and becomes the answer: only those
+    // are cleared. scratch holds phosphor::kBlurRowsScratch rows of doubles.
+    CellSpan next (float* out, CellSpan& written, BlurInput& input, double* scratch) noexcept;
 
 private:
     static constexpr int kRing = 16; // rows the vertical window and the batch ahead of it span
     const float* passed (int y) const noexcept;
     CellSpan passedSpan (int y) const noexcept;
-    // Zeroes row's columns of the answered rectangle outside span.
-    void clearOutside (float* row, CellSpan span) const noexcept;
+    // Zeroes what row held outside span (it was zero outside written), and notes span.
+    static void clearOutside (float* row, CellSpan& written, CellSpan span) noexcept;
     void passRowsUpTo (int y, BlurInput& input, double* scratch) noexcept;
 
     int width, height;
     std::vector<float> ring;   // kRing rows of the horizontal pass, row y at y % kRing
-    std::vector<CellSpan> ringSpans; // where each of them can be non-zero
+    std::vector<CellSpan> ringSpans; // where each of them can be non-zero, from one render to the next
     std::vector<double> sums;  // the vertical pass's column sums, in double so a hot cell leaves no residue
     std::vector<float> zeroRow;
     CellRect lit, out;
@@ -101,8 +101,11 @@ private:
     BoxBlurPass first, second;
     FieldRows fieldRows;
     FirstPassRows firstPassRows;
-    std::vector<float> onceRows; // phosphor::kBlurBatch rows of the first pass, zero outside its columns
-    std::vector<float> twiceRow; // the last row of the second pass, zero outside its columns
+    std::vector<float> onceRows; // phosphor::kBlurBatch rows of the first pass
+    std::vector<float> twiceRow; // the last row of the second pass
+    // Where each of those rows can be non-zero.
+    std::vector<CellSpan> onceSpans;
+    CellSpan twiceSpan;
     std::vector<double> scratch;
 };
 } // namespace ui
