@@ -45,17 +45,16 @@ CellSpan BoxBlurPass::passedSpan (int y) const noexcept
 
 void BoxBlurPass::clearOutside (float* row, CellSpan& written, CellSpan span) noexcept
 {
-    if (! written.isEmpty())
+    if (span.isEmpty())
     {
-        if (span.isEmpty())
-        {
-            std::fill (row + written.first, row + written.last + 1, 0.0f);
-        }
-        else
-        {
-            std::fill (row + written.first, row + std::max (written.first, std::min (span.first, written.last + 1)), 0.0f);
-            std::fill (row + std::min (written.last + 1, std::max (span.last + 1, written.first)), row + written.last + 1, 0.0f);
-        }
+        std::fill (row + written.first, row + written.first + written.length(), 0.0f);
+    }
+    else if (! written.isEmpty())
+    {
+        // The part of what was written left of span, and the part right of it.
+        const int end = written.last + 1;
+        std::fill (row + written.first, row + std::clamp (span.first, written.first, end), 0.0f);
+        std::fill (row + std::clamp (span.last + 1, written.first, end), row + end, 0.0f);
     }
     written = span;
 }
