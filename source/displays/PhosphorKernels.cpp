@@ -263,10 +263,6 @@ HWY_INLINE hn::Vec<hn::RebindToUnsigned<D>> Byte (D d, V v)
 
 // Shades the pixels from x on, one vector of them: the core amber turning white where the
 // core is hot, the amber halo around it, the red trace of the second field over both.
-// A field whose energies all stay below the table's first step reads entry 0 of every
-// table, where each curve is 0: its terms are then known without the lookups. The amber
-// ones are all 0; the red ones add 0 to each colour and leave alpha at 1 - (1 - alpha).
-// On a dual screen most of the glass shows one colour alone.
 template <bool second, class D>
 HWY_INLINE void ShadePixels (D d, const ToneTables& tables, const ToneRow& row, int x)
 {
@@ -283,43 +279,27 @@ HWY_INLINE void ShadePixels (D d, const ToneTables& tables, const ToneRow& row, 
     if (hn::AllTrue (d, darkLanes))
         return;
 
-    const auto firstStep = hn::Set (d, tables.firstStep);
-    const auto reads = [&] (decltype (e1) e, decltype (e1) h) {
-        return ! hn::AllFalse (d, hn::Or (hn::Ge (e, firstStep), hn::Ge (h, firstStep))); // NaN reads entry 0
-    };
+    const auto i1 = ToneIndex (d, tables, e1);
+    const auto c = Lookup (d, tables.core, i1);
+    const auto w = LookupWhite (d, tables, i1);
+    const auto gl = Lookup (d, tables.glow, ToneIndex (d, tables, h1));
 
-    auto red = hn::Zero (d), green = hn::Zero (d), blue = hn::Zero (d), alpha = hn::Zero (d);
-    if (! second || reads (e1, h1))
-    {
-        const auto i1 = ToneIndex (d, tables, e1);
-        const auto c = Lookup (d, tables.core, i1);
-        const auto w = LookupWhite (d, tables, i1);
-        const auto gl = Lookup (d, tables.glow, ToneIndex (d, tables, h1));
-
-        const auto halo = hn::Mul (gl, hn::Sub (one, c));
-        red = hn::Add (c, halo);
-        green = hn::Add (hn::Mul (c, hn::Add (hn::Set (d, 196.0f / 255.0f), hn::Mul (hn::Set (d, 0.19137251f), w))),
-                         hn::Mul (halo, hn::Set (d, 154.0f / 255.0f)));
-        blue = hn::Add (hn::Mul (c, hn::Add (hn::Set (d, 107.0f / 255.0f), hn::Mul (hn::Set (d, 0.44039217f), w))),
-                        hn::Mul (halo, hn::Set (d, 46.0f / 255.0f)));
-        alpha = hn::Sub (one, hn::Mul (hn::Sub (one, c), hn::Sub (one, gl)));
-    }
+    const auto halo = hn::Mul (gl, hn::Sub (one, c));
+    auto red = hn::Add (c, halo);
+    auto green = hn::Add (hn::Mul (c, hn::Add (hn::Set (d, 196.0f / 255.0f), hn::Mul (hn::Set (d, 0.19137251f), w))),
+                          hn::Mul (halo, hn::Set (d, 154.0f / 255.0f)));
+    auto blue = hn::Add (hn::Mul (c, hn::Add (hn::Set (d, 107.0f / 255.0f), hn::Mul (hn::Set (d, 0.44039217f), w))),
+                         hn::Mul (halo, hn::Set (d, 46.0f / 255.0f)));
+    auto alpha = hn::Sub (one, hn::Mul (hn::Sub (one, c), hn::Sub (one, gl)));
     if constexpr (second)
     {
-        if (reads (e2, h2))
-        {
-            const auto c2 = Lookup (d, tables.core, ToneIndex (d, tables, e2));
-            const auto g2 = Lookup (d, tables.glow, ToneIndex (d, tables, h2));
-            const auto halo2 = hn::Mul (g2, hn::Sub (one, c2));
-            red = hn::Add (red, hn::Add (c2, hn::Mul (hn::Set (d, 0.95f), halo2)));
-            green = hn::Add (green, hn::Add (hn::Mul (hn::Set (d, 0.3f), c2), hn::Mul (hn::Set (d, 0.14f), halo2)));
-            blue = hn::Add (blue, hn::Add (hn::Mul (hn::Set (d, 0.2f), c2), hn::Mul (hn::Set (d, 0.08f), halo2)));
-            alpha = hn::Sub (one, hn::Mul (hn::Mul (hn::Sub (one, alpha), hn::Sub (one, c2)), hn::Sub (one, g2)));
-        }
-        else
-        {
-            alpha = hn::Sub (one, hn::Sub (one, alpha));
-        }
+        const auto c2 = Lookup (d, tables.core, ToneIndex (d, tables, e2));
+        const auto g2 = Lookup (d, tables.glow, ToneIndex (d, tables, h2));
+        const auto halo2 = hn::Mul (g2, hn::Sub (one, c2));
+        red = hn::Add (red, hn::Add (c2, hn::Mul (hn::Set (d, 0.95f), halo2)));
+        green = hn::Add (green, hn::Add (hn::Mul (hn::Set (d, 0.3f), c2), hn::Mul (hn::Set (d, 0.14f), halo2)));
+        blue = hn::Add (blue, hn::Add (hn::Mul (hn::Set (d, 0.2f), c2), hn::Mul (hn::Set (d, 0.08f), halo2)));
+        alpha = hn::Sub (one, hn::Mul (hn::Mul (hn::Sub (one, alpha), hn::Sub (one, c2)), hn::Sub (one, g2)));
     }
     // Limited to 1, and never less alpha than colour, so the pixel stays valid premultiplied.
     red = AtMostOne (d, red);
