@@ -10,7 +10,8 @@ namespace ui
 PhosphorField::PhosphorField (int w, int h)
     : width (std::max (1, w)),
       height (std::max (1, h)),
-      cells ((size_t) width * (size_t) height, 0.0f)
+      cells ((size_t) width * (size_t) height, 0.0f),
+      spans ((size_t) height)
 {
 }
 
@@ -22,6 +23,7 @@ void PhosphorField::add (int column, int row, float energy) noexcept
     cell = std::min (cell + energy, kMaxCellEnergy);
     peak = std::max (peak, cell);
     lit.include (column, row);
+    spans[(size_t) row].include (column, column);
 }
 
 void PhosphorField::deposit (float x, float y, float energy) noexcept
@@ -67,6 +69,8 @@ void PhosphorField::deposit (float x, float y, float energy) noexcept
     peak = highest;
     lit.include (ix, iy);
     lit.include (ix + 1, iy + 1);
+    spans[(size_t) iy].include (ix, ix + 1);
+    spans[(size_t) iy + 1].include (ix, ix + 1);
 }
 
 void PhosphorField::fade (float dt) noexcept
@@ -83,17 +87,24 @@ void PhosphorField::fade (float dt) noexcept
         return;
     }
 
-    // Only the lit cells can hold energy; the rectangle shrinks to the cells that keep some.
+    // Only the lit spans can hold energy; they shrink to the cells that keep some.
     CellRect stillLit;
     for (int row = lit.top; row <= lit.bottom; ++row)
     {
+        auto& span = spans[(size_t) row];
+        if (span.isEmpty())
+            continue;
         float* line = cells.data() + (size_t) row * (size_t) width;
         int first = -1, last = -1;
-        phosphor::fadeCells (line + lit.left, lit.right - lit.left + 1, f, kNegligibleEnergy, first, last);
+        phosphor::fadeCells (line + span.first, span.length(), f, kNegligibleEnergy, first, last);
         if (first < 0)
+        {
+            span = {};
             continue;
-        stillLit.include (lit.left + first, row);
-        stillLit.include (lit.left + last, row);
+        }
+        span = { span.first + first, span.first + last };
+        stillLit.include (span.first, row);
+        stillLit.include (span.last, row);
     }
     lit = stillLit;
 }
@@ -101,7 +112,12 @@ void PhosphorField::fade (float dt) noexcept
 void PhosphorField::clear() noexcept
 {
     for (int row = lit.top; row <= lit.bottom; ++row)
-        std::fill_n (cells.data() + (size_t) row * (size_t) width + (size_t) lit.left, lit.right - lit.left + 1, 0.0f);
+    {
+        auto& span = spans[(size_t) row];
+        if (! span.isEmpty())
+            std::fill_n (cells.data() + (size_t) row * (size_t) width + (size_t) span.first, span.length(), 0.0f);
+        span = {};
+    }
     peak = 0.0f;
     lit = {};
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "displays/CellRect.h"
+#include "displays/CellSpan.h"
 
 namespace ui
 {
@@ -47,6 +48,8 @@ public:
     const float* data() const noexcept { return cells.data(); }
     // Every cell outside this rectangle is zero.
     const CellRect& getLitCells() const noexcept { return lit; }
+    // Per row, the columns outside which every cell is zero (height entries).
+    const CellSpan* getRowSpans() const noexcept { return spans.data(); }
 
 private:
     void add (int column, int row, float energy) noexcept;
@@ -54,6 +57,7 @@ private:
     int width;
     int height;
     std::vector<float> cells;
+    std::vector<CellSpan> spans;
     float peak = 0.0f;
     CellRect lit;
 };

@@ -196,6 +196,27 @@ HWY_INLINE hn::Vec<D> Lookup (D d, const float* table, VI index)
     const int lanes = (int) hn::Lanes (d);
     if (hn::AllTrue (di, hn::Lt (index, hn::Set (di, lanes))))
         return hn::TableLookupLanes (hn::LoadU (d, table), hn::IndicesFromVec (d, index));
+#if HWY_TARGET == HWY_AVX3 || HWY_TARGET == HWY_AVX3_DL
+    // AVX-512 picks from the 32 entries of two registers in one instruction, by the low five
+    // bits of each index: the halo's glow, mostly below entry 128, needs no gather.
+    constexpr int kPairEntries = 32, kPairs = 4;
+    if (hn::AllTrue (di, hn::Lt (index, hn::Set (di, kPairs * kPairEntries))))
+    {
+        const auto pick = [&] (int pair) {
+            return hn::Vec<D> { _mm512_permutex2var_ps (_mm512_loadu_ps (table + pair * kPairEntries), index.raw,
+                                                        _mm512_loadu_ps (table + pair * kPairEntries + 16)) };
+        };
+        auto entry = pick (0);
+        for (int pair = 1; pair < kPairs; ++pair)
+        {
+            if (hn::AllFalse (di, hn::Gt (index, hn::Set (di, pair * kPairEntries - 1))))
+                break;
+            entry = hn::IfThenElse (hn::RebindMask (d, hn::Gt (index, hn::Set (di, pair * kPairEntries - 1))), pick (pair),
+                                    entry);
+        }
+        return entry;
+    }
+#endif
     if (hn::AllTrue (di, hn::Lt (index, hn::Set (di, kSmallTableVectors * lanes))))
     {
         // Lanes is a power of two: the low bits pick the entry within each vector.

@@ -69,7 +69,8 @@ PhosphorScreen::PhosphorScreen (bool isDualScreen)
       image (juce::Image::ARGB, kWidth, kHeight, true, juce::SoftwareImageType()),
       primaryHalo (kWidth, kHeight),
       secondaryHalo (isDualScreen ? kWidth : 1, isDualScreen ? kHeight : 1),
-      zeroRow ((size_t) kWidth, 0.0f)
+      zeroRow ((size_t) kWidth, 0.0f),
+      drawnRows ((size_t) kHeight)
 {
     ToneLut::get();
 }
@@ -97,14 +98,20 @@ CellRect PhosphorScreen::cellsOfNextRender() const noexcept
     return cells;
 }
 
-void PhosphorScreen::clearPixels (CellRect area) noexcept
+void PhosphorScreen::clearPixels() noexcept
 {
-    if (area.isEmpty())
+    if (drawnPixels.isEmpty())
         return;
     juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readWrite);
-    const auto bytes = (size_t) ((area.right - area.left + 1) * pixels.pixelStride);
-    for (int y = area.top; y <= area.bottom; ++y)
-        std::memset (pixels.getLinePointer (y) + area.left * pixels.pixelStride, 0, bytes);
+    for (int y = drawnPixels.top; y <= drawnPixels.bottom; ++y)
+    {
+        auto& drawn = drawnRows[(size_t) y];
+        if (! drawn.isEmpty())
+            std::memset (pixels.getLinePointer (y) + drawn.first * pixels.pixelStride, 0,
+                         (size_t) (drawn.length() * pixels.pixelStride));
+        drawn = {};
+    }
+    drawnPixels = {};
 }
 
 void PhosphorScreen::boxBlur (const float* source, float* destination) noexcept
@@ -121,9 +128,7 @@ void PhosphorScreen::render() noexcept
 
     if (! first && ! second)
     {
-        if (content)
-            clearPixels (drawnPixels);
-        drawnPixels = {};
+        clearPixels();
         content = false;
         return;
     }
@@ -134,12 +139,12 @@ void PhosphorScreen::render() noexcept
     // The twice-blurred rectangle holds the raw one, so it bounds everything lit.
     CellRect blurredFirst, blurredSecond;
     if (first)
-        blurredFirst = primaryHalo.start (primary.data(), primary.getLitCells());
+        blurredFirst = primaryHalo.start (primary.data(), primary.getRowSpans(), primary.getLitCells());
     if (second)
-        blurredSecond = secondaryHalo.start (secondary.data(), secondary.getLitCells());
+        blurredSecond = secondaryHalo.start (secondary.data(), secondary.getRowSpans(), secondary.getLitCells());
     const auto area = blurredFirst.unitedWith (blurredSecond);
 
-    clearPixels (drawnPixels);
+    clearPixels();
     toneMap (first, second, blurredFirst, blurredSecond, area);
     drawnPixels = area;
 }
@@ -152,19 +157,25 @@ void PhosphorScreen::toneMap (bool first, bool second, CellRect blurredFirst, Ce
                                         ToneLut::kMaxEnergy, lut.firstStep, lut.whiteStart };
     juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readWrite);
 
+    const BlurRow dark { zeroRow.data(), {} };
     for (int y = area.top; y <= area.bottom; ++y)
     {
         const int base = y * kWidth;
         // An inactive field reads as black, whatever its buffers still hold; each blur is
         // asked for exactly its own rows, top to bottom.
-        const float* e1 = first ? primary.data() + base : zeroRow.data();
-        const float* h1 = first && blurredFirst.containsRow (y) ? primaryHalo.nextRow() : zeroRow.data();
-        const float* e2 = second ? secondary.data() + base : zeroRow.data();
-        const float* h2 = second && blurredSecond.containsRow (y) ? secondaryHalo.nextRow() : zeroRow.data();
+        const BlurRow e1 = first ? BlurRow { primary.data() + base, primary.getRowSpans()[y] } : dark;
+        const BlurRow h1 = first && blurredFirst.containsRow (y) ? primaryHalo.nextRow() : dark;
+        const BlurRow e2 = second ? BlurRow { secondary.data() + base, secondary.getRowSpans()[y] } : dark;
+        const BlurRow h2 = second && blurredSecond.containsRow (y) ? secondaryHalo.nextRow() : dark;
+        // Outside the four spans every energy is zero and the pixel stays clear.
+        const auto lit = e1.span.unitedWith (h1.span).unitedWith (e2.span).unitedWith (h2.span);
+        if (lit.isEmpty())
+            continue;
+        drawnRows[(size_t) y] = lit;
         // A PixelARGB in memory is its 0xAARRGGBB in native byte order.
-        auto* line = reinterpret_cast<juce::uint32*> (pixels.getLinePointer (y)) + area.left;
-        phosphor::toneMapRow (tables, { e1 + area.left, h1 + area.left, e2 + area.left, h2 + area.left,
-                                        area.right - area.left + 1, second, kTransparentEnergy, line });
+        auto* line = reinterpret_cast<juce::uint32*> (pixels.getLinePointer (y)) + lit.first;
+        phosphor::toneMapRow (tables, { e1.cells + lit.first, h1.cells + lit.first, e2.cells + lit.first,
+                                        h2.cells + lit.first, lit.length(), second, kTransparentEnergy, line });
     }
 }
 } // namespace ui

@@ -74,7 +74,8 @@ public:
 
 private:
     bool isActive (const PhosphorField& field) const noexcept;
-    void clearPixels (CellRect area) noexcept;
+    // Clears every pixel drawn since the last clear.
+    void clearPixels() noexcept;
     // Shades the rows of area, blurring each active field's rows as the tone map reaches them.
     void toneMap (bool first, bool second, CellRect blurredFirst, CellRect blurredSecond, CellRect area) noexcept;
 
@@ -83,8 +84,9 @@ private:
     // Each field's halo, blurred twice row by row as the tone map asks for it.
     TwiceBoxBlur primaryHalo, secondaryHalo;
     std::vector<float> zeroRow;
-    // Where the image can be non-zero.
+    // Where the image can be non-zero, as a rectangle and row by row.
     CellRect drawnPixels;
+    std::vector<CellSpan> drawnRows;
     bool content = false;
     int renderCount = 0;
 

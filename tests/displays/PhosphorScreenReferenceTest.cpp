@@ -80,6 +80,20 @@ TEST (PhosphorScreenReference, RendersWhatThePlainWholeFieldComputationGives)
               s.primary.deposit (0.5f, 0.5f, 1.0f);
               s.secondary.deposit (0.52f, 0.45f, 1.0f);
           } },
+        // Rows lit over very different columns: a figure narrowing to its apex, two spots
+        // far apart with dark rows between them, and a trace that leaves one of them.
+        { "rows lit far apart", true, 24,
+          [] (Screen& s, int f) {
+              for (int i = 0; i < 200; ++i)
+              {
+                  const float t = (float) i / 199.0f, h = 0.15f + 0.7f * t;
+                  s.primary.deposit (0.5f + (t - 0.5f) * h, h, 0.05f);
+              }
+              s.primary.deposit (0.03f, 0.05f, 3.0f);
+              if (f < 12)
+                  s.secondary.deposit (0.97f, 0.9f + 0.004f * (float) f, 3.0f);
+              s.secondary.deposit (0.1f + 0.03f * (float) f, 0.4f, 0.5f);
+          } },
         { "red alone, then amber alone", true, 50,
           [] (Screen& s, int f) {
               if (f < 10)
