@@ -1,5 +1,6 @@
 #include "processor/character/CharacterStage.h"
 
+#include "dsp/CharacterBlocks.h"
 #include "dsp/Decibels.h"
 
 #include <algorithm>
@@ -51,14 +52,17 @@ void CharacterStage::blockDc (float* const* samples, const float* blend, int n) 
         in[c] = dcX1[c];
         out[c] = dcY1[c];
     }
+    float blocked[NumChannels][CharacterRun::kMaxLength];
     for (int i = 0; i < n; ++i)
         for (size_t c = 0; c < NumChannels; ++c)
         {
-            float& x = samples[c][i];
-            out[c] = dcCoeff * out[c] + ((double) x - in[c]);
-            in[c] = (double) x;
-            x = blend[i] * (float) out[c] + (1.0f - blend[i]) * x;
+            const double x = (double) samples[c][i];
+            out[c] = dcCoeff * out[c] + (x - in[c]);
+            in[c] = x;
+            blocked[c][i] = (float) out[c];
         }
+    for (size_t c = 0; c < NumChannels; ++c)
+        dsp::blendMix (samples[c], blocked[c], blend, (size_t) n);
     for (size_t c = 0; c < NumChannels; ++c)
     {
         dcX1[c] = in[c];

@@ -5,6 +5,7 @@
 
 #include "dsp/AntiAliasedCurves.h"
 #include "dsp/AntiAliasedSaturator.h"
+#include "dsp/CharacterBlocks.h"
 #include "dsp/SmearFeedback.h"
 #include "dsp/StereoBiquad.h"
 
@@ -50,16 +51,23 @@ struct Glue
         for (size_t c = 0; c < NumChannels; ++c)
             dsp::antiAliasedCurveBlock (dsp::SoftCurve::character, args[c], curved[c], (size_t) run.length,
                                         saturators[c].prevArg, saturators[c].prevAntiderivative);
+        // Only the filters' recursions go sample by sample; the divisions and the mix
+        // run over the whole run in vector lanes.
+        float filtered[NumChannels][CharacterRun::kMaxLength];
+        for (size_t c = 0; c < NumChannels; ++c)
+            dsp::divideByDrive (curved[c], run.drive, curved[c], (size_t) run.length);
         for (int i = 0; i < run.length; ++i)
         {
             double x[NumChannels], y[NumChannels];
             for (size_t c = 0; c < NumChannels; ++c)
-                x[c] = curved[c][i] / (double) run.drive[i];
+                x[c] = curved[c][i];
             deEmphasis.process<NumChannels> (x, y);
             headBump.process<NumChannels> (y, x);
             for (size_t c = 0; c < NumChannels; ++c)
-                samples[c][i] = run.mix (i, samples[c][i], (float) x[c]);
+                filtered[c][i] = (float) x[c];
         }
+        for (size_t c = 0; c < NumChannels; ++c)
+            dsp::wetMix (samples[c], filtered[c], run.wet, run.gain, (size_t) run.length);
     }
 
     void clearMemories (size_t channel) noexcept
@@ -80,8 +88,7 @@ inline void smearChannels (float* const* samples, int numChannels, const Charact
     float* outs[2] { smeared[0], smeared[1] };
     dsp::smearFeedbackBlock (samples, outs, numChannels, (size_t) run.length, run.drive, lowpassCoeff, memories);
     for (int c = 0; c < numChannels; ++c)
-        for (int i = 0; i < run.length; ++i)
-            samples[c][i] = run.mix (i, samples[c][i], smeared[c][i]);
+        dsp::wetMix (samples[c], smeared[c], run.wet, run.gain, (size_t) run.length);
 }
 
 // Push: the level moves the curve's operating point, so loud passages distort
@@ -97,45 +104,45 @@ struct Push
     template <size_t NumChannels>
     void process (float* const* samples, const CharacterRun& run, float attackCoeff, float releaseCoeff) noexcept
     {
+        // The envelope and the high-pass go sample by sample; what lies between them runs
+        // over the whole run in vector lanes.
         double args[NumChannels][CharacterRun::kMaxLength], offsets[NumChannels][CharacterRun::kMaxLength],
             curved[NumChannels][CharacterRun::kMaxLength];
+        float levels[NumChannels][CharacterRun::kMaxLength];
         std::array<float, NumChannels> level;
         for (size_t c = 0; c < NumChannels; ++c)
             level[c] = envelope[c];
         for (int i = 0; i < run.length; ++i)
             for (size_t c = 0; c < NumChannels; ++c)
             {
-                const float x = samples[c][i];
-                const float magnitude = std::abs (x);
+                const float magnitude = std::abs (samples[c][i]);
                 const float coeff = magnitude > level[c] ? attackCoeff : releaseCoeff;
                 level[c] = (level[c] - magnitude) * coeff + magnitude;
-
-                const double bias = 0.5 * (double) level[c];
-                const double d = (double) run.drive[i];
-                args[c][i] = ((double) x + bias) * d;
-                offsets[c][i] = bias * d;
+                levels[c][i] = level[c];
             }
 
         for (size_t c = 0; c < NumChannels; ++c)
         {
             envelope[c] = level[c];
+            dsp::pushArguments (samples[c], levels[c], run.drive, args[c], offsets[c], (size_t) run.length);
             dsp::antiAliasedCurveBlock (dsp::SoftCurve::character, args[c], curved[c], (size_t) run.length,
                                         saturators[c].prevArg, saturators[c].prevAntiderivative);
             dsp::softCurveBlock (dsp::SoftCurve::character, offsets[c], offsets[c], (size_t) run.length);
+            dsp::pushDistortion (curved[c], offsets[c], run.drive, samples[c], curved[c], (size_t) run.length);
         }
 
+        float filtered[NumChannels][CharacterRun::kMaxLength];
         for (int i = 0; i < run.length; ++i)
         {
-            double distortion[NumChannels], filtered[NumChannels];
+            double distortion[NumChannels], y[NumChannels];
             for (size_t c = 0; c < NumChannels; ++c)
-                distortion[c] = (curved[c][i] - offsets[c][i]) / (double) run.drive[i] - (double) samples[c][i];
-            highPass.process<NumChannels> (distortion, filtered);
+                distortion[c] = curved[c][i];
+            highPass.process<NumChannels> (distortion, y);
             for (size_t c = 0; c < NumChannels; ++c)
-            {
-                const float x = samples[c][i];
-                samples[c][i] = run.mix (i, x, x + (float) filtered[c]);
-            }
+                filtered[c][i] = (float) y[c];
         }
+        for (size_t c = 0; c < NumChannels; ++c)
+            dsp::addedWetMix (samples[c], filtered[c], run.wet, run.gain, (size_t) run.length);
     }
 
     void clearMemories (size_t channel) noexcept
