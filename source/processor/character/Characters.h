@@ -109,21 +109,10 @@ struct Push
         double args[NumChannels][CharacterRun::kMaxLength], offsets[NumChannels][CharacterRun::kMaxLength],
             curved[NumChannels][CharacterRun::kMaxLength];
         float levels[NumChannels][CharacterRun::kMaxLength];
-        std::array<float, NumChannels> level;
-        for (size_t c = 0; c < NumChannels; ++c)
-            level[c] = envelope[c];
-        for (int i = 0; i < run.length; ++i)
-            for (size_t c = 0; c < NumChannels; ++c)
-            {
-                const float magnitude = std::abs (samples[c][i]);
-                const float coeff = magnitude > level[c] ? attackCoeff : releaseCoeff;
-                level[c] = (level[c] - magnitude) * coeff + magnitude;
-                levels[c][i] = level[c];
-            }
+        followEnvelope<NumChannels> (samples, levels, run.length, attackCoeff, releaseCoeff);
 
         for (size_t c = 0; c < NumChannels; ++c)
         {
-            envelope[c] = level[c];
             dsp::pushArguments (samples[c], levels[c], run.drive, args[c], offsets[c], (size_t) run.length);
             dsp::antiAliasedCurveBlock (dsp::SoftCurve::character, args[c], curved[c], (size_t) run.length,
                                         saturators[c].prevArg, saturators[c].prevAntiderivative);
@@ -143,6 +132,44 @@ struct Push
         }
         for (size_t c = 0; c < NumChannels; ++c)
             dsp::addedWetMix (samples[c], filtered[c], run.wet, run.gain, (size_t) run.length);
+    }
+
+    // The envelope's recursion, its level at every sample into `levels`. Two channels
+    // step side by side in one vector, their attack or release picked by a mask: the
+    // same operations per channel as one at a time, without a branch that noise would
+    // make unpredictable.
+    template <size_t NumChannels>
+    void followEnvelope (const float* const* samples, float (*levels)[CharacterRun::kMaxLength], int length,
+                         float attackCoeff, float releaseCoeff) noexcept
+    {
+        if constexpr (NumChannels == 2)
+        {
+            using Lanes = float __attribute__ ((vector_size (4 * sizeof (float)))); // two in use
+            const Lanes attack { attackCoeff, attackCoeff, attackCoeff, attackCoeff };
+            const Lanes release { releaseCoeff, releaseCoeff, releaseCoeff, releaseCoeff };
+            Lanes level { envelope[0], envelope[1], 0.0f, 0.0f };
+            for (int i = 0; i < length; ++i)
+            {
+                const Lanes magnitude { std::abs (samples[0][i]), std::abs (samples[1][i]), 0.0f, 0.0f };
+                const Lanes coeff = magnitude > level ? attack : release;
+                level = (level - magnitude) * coeff + magnitude;
+                levels[0][i] = level[0];
+                levels[1][i] = level[1];
+            }
+            envelope = { level[0], level[1] };
+        }
+        else
+        {
+            float level = envelope[0];
+            for (int i = 0; i < length; ++i)
+            {
+                const float magnitude = std::abs (samples[0][i]);
+                const float coeff = magnitude > level ? attackCoeff : releaseCoeff;
+                level = (level - magnitude) * coeff + magnitude;
+                levels[0][i] = level;
+            }
+            envelope[0] = level;
+        }
     }
 
     void clearMemories (size_t channel) noexcept
