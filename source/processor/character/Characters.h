@@ -11,10 +11,10 @@
 
 // The three ZAP! characters over a run of samples at a time, for one or two channels: the
 // recursive filters and envelopes go sample by sample with both channels side by side in
-// one vector, the curves' transcendental parts over the whole run in vector lanes.
+// one vector; the curves, the divisions and the mixes over the whole run in vector lanes.
 
 // One character's share of each sample of a run: its drive into the curve, and the
-// blend's weights, so that the mix is gain · (x + wet · (y − x)).
+// blend's weights, so that the mix is gain · (x + wet · (y − x)) (dsp::wetMix).
 struct CharacterRun
 {
     static constexpr int kMaxLength = 256;
@@ -23,8 +23,6 @@ struct CharacterRun
     const float* wet;  // the amount times the on/off blend
     const float* gain; // the make-up, faded with the blend
     int length;
-
-    float mix (int i, float x, float y) const noexcept { return gain[i] * (x + wet[i] * (y - x)); }
 };
 
 // Glue: pre-emphasis, the soft curve, the matching de-emphasis and a 50 Hz head bump.
