@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <random>
 
 #include "processor/PluginProcessor.h"
 #include "processor/character/CharacterStage.h"
 #include "support/DispatchTargets.h"
+#include "support/PlainCharacterBlocks.h"
 #include "support/PlainCharacterStage.h"
 #include "support/Render.h"
 #include "support/Spectrum.h"
@@ -195,6 +197,79 @@ TEST (CharacterStage, BlockPassesFollowThePlainChainOnEveryDispatchTarget)
             EXPECT_LE (worst, 1.0) << "at sample " << worstAt;
         }
     });
+}
+
+// The stereo passes step both channels in shared vectors (the filters, Push's envelope,
+// Smear's loop, the DC blocker); the mono ones one channel alone. Each channel of a stereo
+// run must be the mono run of that channel, bit for bit, through glides, fades and odd
+// blocks, on every dispatch target.
+TEST (CharacterStage, EachStereoChannelIsItsOwnMonoRunBitForBitOnEveryDispatchTarget)
+{
+    juce::ScopedNoDenormals flush;
+    const auto material = stagekit::harshMaterial (kRate);
+    const int length = (int) material.size();
+    const int blockSizes[] { 512, 1, 7, 300, 2048, 33 };
+    auto callAt = [length] (int sample) {
+        const double t = (double) sample / length;
+        CharacterStage::Call call { t < 0.5 || t >= 0.6, { 0.8f, 0.6f, 1.0f } };
+        if (t >= 0.2 && t < 0.35)
+            call.amounts = { 0.0f, 1.0f, 0.3f };
+        return call;
+    };
+
+    test::forEachDispatchTarget ([&] {
+        CharacterStage stereo, left, right;
+        for (auto* stage : { &stereo, &left, &right })
+        {
+            stage->prepare (kRate);
+            stage->startPlayback (true, callAt (0).amounts);
+        }
+        auto out = material;
+        auto monoLeft = material.left, monoRight = material.right;
+        for (int start = 0, b = 0; start < length; ++b)
+        {
+            const int n = std::min (length - start, blockSizes[b % (int) std::size (blockSizes)]);
+            const auto call = callAt (start);
+            float* both[2] { out.left.data() + start, out.right.data() + start };
+            juce::AudioBuffer<float> pair (both, 2, n);
+            stereo.process (pair, call);
+            for (auto [stage, channel] : { std::pair (&left, monoLeft.data()), std::pair (&right, monoRight.data()) })
+            {
+                float* one[1] { channel + start };
+                juce::AudioBuffer<float> mono (one, 1, n);
+                stage->process (mono, call);
+            }
+            start += n;
+        }
+        EXPECT_EQ (std::memcmp (out.left.data(), monoLeft.data(), monoLeft.size() * sizeof (float)), 0);
+        EXPECT_EQ (std::memcmp (out.right.data(), monoRight.data(), monoRight.size() * sizeof (float)), 0);
+        EXPECT_NE (out.left, material.left); // the stage did work
+    });
+}
+
+// Push's envelope over a run, both channels side by side, against the per-channel loop: on
+// noise bursts, where attack and release alternate from sample to sample.
+TEST (CharacterStage, PushEnvelopeOfBothChannelsEqualsThePerChannelLoopBitForBit)
+{
+    const auto in = test::stereo (noise (CharacterRun::kMaxLength, 0.9f, 8), noise (CharacterRun::kMaxLength, 0.2f, 9));
+    CharacterStage stage;
+    stage.prepare (kRate);
+    test::PlainPushEnvelope plain[2];
+    float levels[2][CharacterRun::kMaxLength];
+    for (int pass = 0; pass < 3; ++pass) // the envelope carries over between runs
+    {
+        const float* samples[2] { in.left.data(), in.right.data() };
+        stage.push.followEnvelope<2> (samples, levels, CharacterRun::kMaxLength, stage.pushAttackCoeff,
+                                      stage.pushReleaseCoeff);
+        for (size_t c = 0; c < 2; ++c)
+            for (size_t i = 0; i < (size_t) CharacterRun::kMaxLength; ++i)
+            {
+                const float want = plain[c].process (samples[c][i], stage.pushAttackCoeff, stage.pushReleaseCoeff);
+                ASSERT_EQ (std::memcmp (&levels[c][i], &want, sizeof (float)), 0)
+                    << "channel " << c << ", sample " << i << ", pass " << pass;
+            }
+    }
+    EXPECT_EQ (stage.push.envelope[1], plain[1].level);
 }
 
 TEST (CharacterStage, GlueLiftsOneKilohertzByItsMakeupAndFiftyHertzByTheHeadBump)

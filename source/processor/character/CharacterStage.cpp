@@ -1,5 +1,6 @@
 #include "processor/character/CharacterStage.h"
 
+#include "dsp/CharacterBlocks.h"
 #include "dsp/Decibels.h"
 
 #include <algorithm>
@@ -45,25 +46,39 @@ std::array<float, zap::kNumCharacters> targetsOf (const std::array<dsp::Paramete
 template <size_t NumChannels>
 void CharacterStage::blockDc (float* const* samples, const float* blend, int n) noexcept
 {
-    std::array<double, NumChannels> in, out;
-    for (size_t c = 0; c < NumChannels; ++c)
+    float blocked[NumChannels][CharacterRun::kMaxLength];
+    if constexpr (NumChannels == 2)
     {
-        in[c] = dcX1[c];
-        out[c] = dcY1[c];
-    }
-    for (int i = 0; i < n; ++i)
-        for (size_t c = 0; c < NumChannels; ++c)
+        // Both channels side by side in one vector: the same operations per channel.
+        using Pair = double __attribute__ ((vector_size (2 * sizeof (double))));
+        const Pair coeff { dcCoeff, dcCoeff };
+        Pair in { dcX1[0], dcX1[1] }, out { dcY1[0], dcY1[1] };
+        for (int i = 0; i < n; ++i)
         {
-            float& x = samples[c][i];
-            out[c] = dcCoeff * out[c] + ((double) x - in[c]);
-            in[c] = (double) x;
-            x = blend[i] * (float) out[c] + (1.0f - blend[i]) * x;
+            const Pair x { (double) samples[0][i], (double) samples[1][i] };
+            out = coeff * out + (x - in);
+            in = x;
+            blocked[0][i] = (float) out[0];
+            blocked[1][i] = (float) out[1];
         }
-    for (size_t c = 0; c < NumChannels; ++c)
-    {
-        dcX1[c] = in[c];
-        dcY1[c] = out[c];
+        dcX1 = { in[0], in[1] };
+        dcY1 = { out[0], out[1] };
     }
+    else
+    {
+        double in = dcX1[0], out = dcY1[0];
+        for (int i = 0; i < n; ++i)
+        {
+            const double x = (double) samples[0][i];
+            out = dcCoeff * out + (x - in);
+            in = x;
+            blocked[0][i] = (float) out;
+        }
+        dcX1[0] = in;
+        dcY1[0] = out;
+    }
+    for (size_t c = 0; c < NumChannels; ++c)
+        dsp::blendMix (samples[c], blocked[c], blend, (size_t) n);
 }
 
 void CharacterStage::process (juce::AudioBuffer<float>& working, const Call& call) noexcept

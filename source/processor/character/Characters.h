@@ -5,15 +5,16 @@
 
 #include "dsp/AntiAliasedCurves.h"
 #include "dsp/AntiAliasedSaturator.h"
+#include "dsp/CharacterBlocks.h"
 #include "dsp/SmearFeedback.h"
 #include "dsp/StereoBiquad.h"
 
 // The three ZAP! characters over a run of samples at a time, for one or two channels: the
 // recursive filters and envelopes go sample by sample with both channels side by side in
-// one vector, the curves' transcendental parts over the whole run in vector lanes.
+// one vector; the curves, the divisions and the mixes over the whole run in vector lanes.
 
 // One character's share of each sample of a run: its drive into the curve, and the
-// blend's weights, so that the mix is gain · (x + wet · (y − x)).
+// blend's weights, so that the mix is gain · (x + wet · (y − x)) (dsp::wetMix).
 struct CharacterRun
 {
     static constexpr int kMaxLength = 256;
@@ -22,8 +23,6 @@ struct CharacterRun
     const float* wet;  // the amount times the on/off blend
     const float* gain; // the make-up, faded with the blend
     int length;
-
-    float mix (int i, float x, float y) const noexcept { return gain[i] * (x + wet[i] * (y - x)); }
 };
 
 // Glue: pre-emphasis, the soft curve, the matching de-emphasis and a 50 Hz head bump.
@@ -50,16 +49,23 @@ struct Glue
         for (size_t c = 0; c < NumChannels; ++c)
             dsp::antiAliasedCurveBlock (dsp::SoftCurve::character, args[c], curved[c], (size_t) run.length,
                                         saturators[c].prevArg, saturators[c].prevAntiderivative);
+        // Only the filters' recursions go sample by sample; the divisions and the mix
+        // run over the whole run in vector lanes.
+        float filtered[NumChannels][CharacterRun::kMaxLength];
+        for (size_t c = 0; c < NumChannels; ++c)
+            dsp::divideByDrive (curved[c], run.drive, curved[c], (size_t) run.length);
         for (int i = 0; i < run.length; ++i)
         {
             double x[NumChannels], y[NumChannels];
             for (size_t c = 0; c < NumChannels; ++c)
-                x[c] = curved[c][i] / (double) run.drive[i];
+                x[c] = curved[c][i];
             deEmphasis.process<NumChannels> (x, y);
             headBump.process<NumChannels> (y, x);
             for (size_t c = 0; c < NumChannels; ++c)
-                samples[c][i] = run.mix (i, samples[c][i], (float) x[c]);
+                filtered[c][i] = (float) x[c];
         }
+        for (size_t c = 0; c < NumChannels; ++c)
+            dsp::wetMix (samples[c], filtered[c], run.wet, run.gain, (size_t) run.length);
     }
 
     void clearMemories (size_t channel) noexcept
@@ -80,8 +86,7 @@ inline void smearChannels (float* const* samples, int numChannels, const Charact
     float* outs[2] { smeared[0], smeared[1] };
     dsp::smearFeedbackBlock (samples, outs, numChannels, (size_t) run.length, run.drive, lowpassCoeff, memories);
     for (int c = 0; c < numChannels; ++c)
-        for (int i = 0; i < run.length; ++i)
-            samples[c][i] = run.mix (i, samples[c][i], smeared[c][i]);
+        dsp::wetMix (samples[c], smeared[c], run.wet, run.gain, (size_t) run.length);
 }
 
 // Push: the level moves the curve's operating point, so loud passages distort
@@ -97,44 +102,71 @@ struct Push
     template <size_t NumChannels>
     void process (float* const* samples, const CharacterRun& run, float attackCoeff, float releaseCoeff) noexcept
     {
+        // The envelope and the high-pass go sample by sample; what lies between them runs
+        // over the whole run in vector lanes.
         double args[NumChannels][CharacterRun::kMaxLength], offsets[NumChannels][CharacterRun::kMaxLength],
             curved[NumChannels][CharacterRun::kMaxLength];
-        std::array<float, NumChannels> level;
-        for (size_t c = 0; c < NumChannels; ++c)
-            level[c] = envelope[c];
-        for (int i = 0; i < run.length; ++i)
-            for (size_t c = 0; c < NumChannels; ++c)
-            {
-                const float x = samples[c][i];
-                const float magnitude = std::abs (x);
-                const float coeff = magnitude > level[c] ? attackCoeff : releaseCoeff;
-                level[c] = (level[c] - magnitude) * coeff + magnitude;
-
-                const double bias = 0.5 * (double) level[c];
-                const double d = (double) run.drive[i];
-                args[c][i] = ((double) x + bias) * d;
-                offsets[c][i] = bias * d;
-            }
+        float levels[NumChannels][CharacterRun::kMaxLength];
+        followEnvelope<NumChannels> (samples, levels, run.length, attackCoeff, releaseCoeff);
 
         for (size_t c = 0; c < NumChannels; ++c)
         {
-            envelope[c] = level[c];
+            dsp::pushArguments (samples[c], levels[c], run.drive, args[c], offsets[c], (size_t) run.length);
             dsp::antiAliasedCurveBlock (dsp::SoftCurve::character, args[c], curved[c], (size_t) run.length,
                                         saturators[c].prevArg, saturators[c].prevAntiderivative);
             dsp::softCurveBlock (dsp::SoftCurve::character, offsets[c], offsets[c], (size_t) run.length);
+            dsp::pushDistortion (curved[c], offsets[c], run.drive, samples[c], curved[c], (size_t) run.length);
         }
 
+        float filtered[NumChannels][CharacterRun::kMaxLength];
         for (int i = 0; i < run.length; ++i)
         {
-            double distortion[NumChannels], filtered[NumChannels];
+            double distortion[NumChannels], y[NumChannels];
             for (size_t c = 0; c < NumChannels; ++c)
-                distortion[c] = (curved[c][i] - offsets[c][i]) / (double) run.drive[i] - (double) samples[c][i];
-            highPass.process<NumChannels> (distortion, filtered);
+                distortion[c] = curved[c][i];
+            highPass.process<NumChannels> (distortion, y);
             for (size_t c = 0; c < NumChannels; ++c)
+                filtered[c][i] = (float) y[c];
+        }
+        for (size_t c = 0; c < NumChannels; ++c)
+            dsp::addedWetMix (samples[c], filtered[c], run.wet, run.gain, (size_t) run.length);
+    }
+
+    // The envelope's recursion, its level at every sample into `levels`. Two channels
+    // step side by side in one vector, their attack or release picked by a mask: the
+    // same operations per channel as one at a time, without a branch that noise would
+    // make unpredictable.
+    template <size_t NumChannels>
+    void followEnvelope (const float* const* samples, float (*levels)[CharacterRun::kMaxLength], int length,
+                         float attackCoeff, float releaseCoeff) noexcept
+    {
+        if constexpr (NumChannels == 2)
+        {
+            using Lanes = float __attribute__ ((vector_size (4 * sizeof (float)))); // two in use
+            const Lanes attack { attackCoeff, attackCoeff, attackCoeff, attackCoeff };
+            const Lanes release { releaseCoeff, releaseCoeff, releaseCoeff, releaseCoeff };
+            Lanes level { envelope[0], envelope[1], 0.0f, 0.0f };
+            for (int i = 0; i < length; ++i)
             {
-                const float x = samples[c][i];
-                samples[c][i] = run.mix (i, x, x + (float) filtered[c]);
+                const Lanes magnitude { std::abs (samples[0][i]), std::abs (samples[1][i]), 0.0f, 0.0f };
+                const Lanes coeff = magnitude > level ? attack : release;
+                level = (level - magnitude) * coeff + magnitude;
+                levels[0][i] = level[0];
+                levels[1][i] = level[1];
             }
+            envelope = { level[0], level[1] };
+        }
+        else
+        {
+            float level = envelope[0];
+            for (int i = 0; i < length; ++i)
+            {
+                const float magnitude = std::abs (samples[0][i]);
+                const float coeff = magnitude > level ? attackCoeff : releaseCoeff;
+                level = (level - magnitude) * coeff + magnitude;
+                levels[0][i] = level;
+            }
+            envelope[0] = level;
         }
     }
 
