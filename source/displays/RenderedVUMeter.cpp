@@ -203,6 +203,64 @@ void RenderedVUMeter::copyLayers (juce::Graphics& g, const juce::Image& outside,
     }
 }
 
+namespace
+{
+bool everyPixelOpaque (const juce::Image& image, juce::Rectangle<int> area)
+{
+    const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readOnly);
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            if (pixels.getPixelColour (x, y).getAlpha() != 255)
+                return false;
+    return true;
+}
+} // namespace
+
+void RenderedVUMeter::findOpaqueBack()
+{
+    backOpaque = coveredOpaque = {};
+    opaqueBack = {};
+    const auto faceArea = drawnFace();
+    const auto s = (int) layerScale;
+    if (faceArea.isEmpty() || (float) s != layerScale)
+        return;
+
+    // The face with the pixel a needle's repaint may round out to on every side, or, where
+    // the housing lets something through there, the face alone.
+    const auto shifted = faceArea.translated (0.0f, centringShift());
+    for (const auto area : { shifted.getSmallestIntegerContainer().expanded (1), shifted.toNearestIntEdges() })
+    {
+        const auto inLayer = (area * s).getIntersection (backLayer.getBounds());
+        if (inLayer == area * s && everyPixelOpaque (backLayer, inLayer) && everyPixelOpaque (coveredLayer, inLayer))
+        {
+            opaqueBack = area;
+            backOpaque = backLayer.convertedToFormat (juce::Image::RGB);
+            coveredOpaque = coveredLayer.convertedToFormat (juce::Image::RGB);
+            return;
+        }
+    }
+}
+
+void RenderedVUMeter::copyBackLayers (juce::Graphics& g, juce::Rectangle<int> crossing) const
+{
+    if (opaqueBack.contains (g.getClipBounds()))
+    {
+        copyLayers (g, coveredOpaque, backOpaque, crossing);
+        return;
+    }
+    {
+        juce::Graphics::ScopedSaveState state (g);
+        g.excludeClipRegion (opaqueBack);
+        copyLayers (g, coveredLayer, backLayer, crossing);
+    }
+    if (! opaqueBack.isEmpty() && g.clipRegionIntersects (opaqueBack))
+    {
+        juce::Graphics::ScopedSaveState state (g);
+        g.reduceClipRegion (opaqueBack);
+        copyLayers (g, coveredOpaque, backOpaque, crossing);
+    }
+}
+
 void RenderedVUMeter::paint (juce::Graphics& g)
 {
     auto s = g.getInternalContext().getPhysicalPixelScaleFactor();
@@ -219,6 +277,7 @@ void RenderedVUMeter::paint (juce::Graphics& g)
         layerWidth = getWidth();
         layerHeight = getHeight();
         layerScale = s;
+        findOpaqueBack();
         ++layerRenderCount;
     }
 
@@ -237,7 +296,7 @@ void RenderedVUMeter::paint (juce::Graphics& g)
     const auto crossing = coverFromLayers ? coverCrossing (juce::radiansToDegrees (theta)) : juce::Rectangle<int>();
 
     if (coverFromLayers)
-        copyLayers (g, coveredLayer, backLayer, crossing);
+        copyBackLayers (g, crossing);
     else
         drawLayer (g, backLayer, s, pixelForPixel);
     {

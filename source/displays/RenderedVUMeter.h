@@ -66,6 +66,8 @@ private:
     bool layersCopyPixelForPixel (const juce::Graphics& g, float deviceScale) const;
     void drawLayer (juce::Graphics& g, const juce::Image& layer, float deviceScale, bool pixelForPixel) const;
     void copyLayers (juce::Graphics& g, const juce::Image& outside, const juce::Image& inside, juce::Rectangle<int> area) const;
+    void copyBackLayers (juce::Graphics& g, juce::Rectangle<int> crossing) const;
+    void findOpaqueBack();
     juce::Image renderCoverLayer (float deviceScale, bool overTheFace) const;
     // The needle and its shadow at theta radians, in face units before the centring shift.
     struct NeedleLines
@@ -92,6 +94,11 @@ private:
     // highlight) drawn on them; the cover alone with the glass over it; the glass alone.
     // Composited once per size and scale, the needle is drawn between them.
     juce::Image backLayer, coveredLayer, frontLayer, glassLayer;
+    // Where housing and face leave nothing of what lies beneath showing (the face and a
+    // little around it), the two back layers are kept as RGB twins too: the renderer copies
+    // an RGB image, where it blends an ARGB one pixel by pixel to the same result.
+    juce::Image backOpaque, coveredOpaque;
+    juce::Rectangle<int> opaqueBack;
     int layerWidth = 0, layerHeight = 0;
     float layerScale = 0.0f;
 

@@ -417,13 +417,20 @@ TEST (RenderedVUMeterPaint, GivesThePixelsOfThePlainDrawingWholeAndThroughARepai
                 };
                 const auto base = windowShot (window, c.scale, whole, [] (juce::Graphics&) {});
                 const auto plainWhole = plainThrough (whole);
+                // Within the crossing, exactly what the cover composited apart and laid over
+                // the needle gives.
+                const auto layeredWhole = windowShot (window, c.scale, whole, [&] (juce::Graphics& g) {
+                    g.reduceClipRegion (meter.getBounds());
+                    g.setOrigin (meter.getPosition());
+                    test::paintVuMeterPlainly (g, meter, assets, c.face, (float) meter.getNeedleAngle(), false, true, true);
+                });
                 juce::RectangleList<int> needleClip (meter.needleArea (restAt).getUnion (meter.needleArea ((float) angle)) + c.at);
                 needleClip.add ({ c.at.x - 1, c.at.y - 1, 6, 9 });
                 for (const auto& clip : { whole, needleClip })
                 {
                     const auto painted = windowShot (window, c.scale, clip, [&] (juce::Graphics& g) { window.paintEntireComponent (g, true); });
                     const auto plain = onGrid ? plainWhole : plainThrough (clip);
-                    int outside = 0, worstInside = 0;
+                    int outside = 0, worstInside = 0, unlikeLayered = 0;
                     const auto compared = ((meter.getBounds().expanded (1) * c.scale).getSmallestIntegerContainer()).getIntersection (painted.getBounds());
                     for (int y = compared.getY(); y < compared.getBottom(); ++y)
                         for (int x = compared.getX(); x < compared.getRight(); ++x)
@@ -431,12 +438,17 @@ TEST (RenderedVUMeterPaint, GivesThePixelsOfThePlainDrawingWholeAndThroughARepai
                             const auto shown = ! onGrid || clip.containsPoint (x / (int) c.scale, y / (int) c.scale);
                             const auto d = test::channelDifference (painted.getPixelAt (x, y), (shown ? plain : base).getPixelAt (x, y));
                             if (crossing.contains (x, y))
+                            {
                                 worstInside = juce::jmax (worstInside, d);
+                                if (shown && painted.getPixelAt (x, y) != layeredWhole.getPixelAt (x, y))
+                                    ++unlikeLayered;
+                            }
                             else
                                 outside += d > 0 ? 1 : 0;
                         }
                     EXPECT_EQ (outside, 0) << "through " << clip.getBounds().toString();
                     EXPECT_LE (worstInside, kCrossingTolerance) << "through " << clip.getBounds().toString();
+                    EXPECT_EQ (unlikeLayered, 0) << "through " << clip.getBounds().toString();
                 }
             }
 }
