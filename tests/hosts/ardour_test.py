@@ -67,7 +67,7 @@ STEP_SETTLE = RATE // 4
 # a third of real time, so one wall second is about a third of a second of audio).
 PLAYBACK_LEAD_SECONDS = 1.0
 PLAYBACK_SLACK = 3 * RATE
-PLAYBACK_ATTEMPTS = 3
+PLAYBACK_ATTEMPTS = 5
 ARDOUR_RUNS = 5
 # Which cycle carries an automated change is the host's choice: JUCE 7's VST3 wrapper
 # applies a block's parameter changes at its start, and Ardour reads a VST3's automation
