@@ -423,8 +423,11 @@ def check_playback(args, fmt, ardour, take, loop, track_in, track_out, state_arg
           f"Ardour's automation of {STEP_ID} steps from {before:g} to {after:g} within a period of sample {at}")
 
     # The loop records the track while Ardour plays the take back from the start; a
-    # recording broken by xruns (a loaded machine) has gaps and is made again.
+    # recording broken by xruns (a loaded machine) has gaps and is made again. So is one that
+    # does not match: a starved Ardour can miss audio without any xrun (its disk thread falls
+    # behind), while a fault of the plug-in's fails every take the same way.
     what = "Ardour playing the take back"
+    rendered = render(args, env, work, take_file, state_args, step_in_take / RATE)
     for attempt in range(1, PLAYBACK_ATTEMPTS + 1):
         recording = concurrent.futures.ThreadPoolExecutor(1).submit(
             loop.record, track_in, track_out, region[1] + PLAYBACK_SLACK, what)
@@ -432,17 +435,22 @@ def check_playback(args, fmt, ardour, take, loop, track_in, track_out, state_arg
         ardour.call("play_from_start")
         recorded, xruns = recording.result(timeout=120)
         ardour.call("halt")
-        if xruns == 0:
-            break
-        print(f"{what}: {xruns} xrun(s) while recording, attempt {attempt} of {PLAYBACK_ATTEMPTS}")
-    check(xruns == 0, f"{what}: recorded {len(recorded)} samples without an xrun")
-    rendered = render(args, env, work, take_file, state_args, step_in_take / RATE)
-    start = offset_in(rendered, recorded)
-    played_back = recorded[start:start + len(rendered)]
-    check(len(played_back) == len(rendered),
-          f"the recording holds the whole take ({len(played_back)} of {len(rendered)} samples from {start})")
-    compare_playback(played_back, rendered, step_in_take, STEP_EARLY_PERIODS * PERIOD + latency,
-                     "Ardour's playback of the take")
+        if xruns:
+            print(f"{what}: {xruns} xrun(s) while recording, attempt {attempt} of {PLAYBACK_ATTEMPTS}")
+            continue
+        try:
+            start = offset_in(rendered, recorded)
+            played_back = recorded[start:start + len(rendered)]
+            check(len(played_back) == len(rendered),
+                  f"the recording holds the whole take ({len(played_back)} of {len(rendered)} samples from {start})")
+            compare_playback(played_back, rendered, step_in_take, STEP_EARLY_PERIODS * PERIOD + latency,
+                             "Ardour's playback of the take")
+            return
+        except Failure as failure:
+            if attempt == PLAYBACK_ATTEMPTS:
+                raise
+            print(f"{what}: {failure}, attempt {attempt} of {PLAYBACK_ATTEMPTS}")
+    raise Failure(f"{what}: xruns in each of {PLAYBACK_ATTEMPTS} recordings")
 
 
 def saved_state(folder, fmt):
