@@ -2,6 +2,7 @@
 
 #include "dsp/CharacterBlocks.h"
 #include "dsp/Decibels.h"
+#include "dsp/StereoBiquad.h"
 
 #include <algorithm>
 #include <cmath>
@@ -50,7 +51,7 @@ void CharacterStage::blockDc (float* const* samples, const float* blend, int n) 
     if constexpr (NumChannels == 2)
     {
         // Both channels side by side in one vector: the same operations per channel.
-        using Pair = double __attribute__ ((vector_size (2 * sizeof (double))));
+        using Pair = dsp::StereoBiquad::Pair;
         const Pair coeff { dcCoeff, dcCoeff };
         Pair in { dcX1[0], dcX1[1] }, out { dcY1[0], dcY1[1] };
         for (int i = 0; i < n; ++i)
