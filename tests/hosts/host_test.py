@@ -52,6 +52,7 @@ COMPRESSING_PRESET = 1  # "Drum Smash 30%"
 GTK_VALUE_FIELD_X = 235
 GTK_FIRST_ROW_Y = 42
 GTK_ROW_PITCH = 36
+GTK_CAPTURES = 4  # measurements after the value is typed, before it counts as missed
 
 
 class Skip(Exception):
@@ -602,6 +603,21 @@ class Jalv:
         return [pattern.match(l).group(1) for l in lines]
 
 
+def gtk_window_laid_out(env, window, least_height, timeout=30):
+    """The window's geometry once it is tall enough and has kept its size for half a second."""
+    def geometry():
+        text = xdotool(env, "getwindowgeometry", "--shell", window)
+        return {key: int(value) for key, value in re.findall(r"(\w+)=(\d+)", text)}
+    last = {}
+
+    def settled():
+        nonlocal last
+        now, before = geometry(), last
+        last = now
+        return now if now == before and now["HEIGHT"] >= least_height else None
+    return wait_until(settled, timeout, f"window {window} to lay out its rows", interval=0.5)
+
+
 def save_state_with_jalv_gtk(procs, jack, env, work, input_row, loop, inputs, outputs, latency, attempts=3):
     """jalv.gtk3's generic controls: type the input gain, hear it, then File > Save."""
     display = start_xvfb(procs, work)
@@ -612,21 +628,27 @@ def save_state_with_jalv_gtk(procs, jack, env, work, input_row, loop, inputs, ou
         jack.wait_for_ports([f"{name}:audio_out_2"], name)
         window = find_window(genv, "Halcyra")
         focus_window(genv, window)
-        time.sleep(1.0)
         # The controls are listed one row each in the order jalv lists them; a click puts
-        # the keyboard into the value field of the input gain's row.
-        geometry = dict(re.findall(r"(\w+)=(\d+)", xdotool(genv, "getwindowgeometry", "--shell", window)))
-        x = int(geometry["X"]) + GTK_VALUE_FIELD_X
-        y = int(geometry["Y"]) + GTK_FIRST_ROW_Y + GTK_ROW_PITCH * input_row
+        # the keyboard into the value field of the input gain's row. The window must have
+        # its full height first: a loaded machine lays the rows out late.
+        geometry = gtk_window_laid_out(genv, window, GTK_FIRST_ROW_Y + GTK_ROW_PITCH * (input_row + 1))
+        x = geometry["X"] + GTK_VALUE_FIELD_X
+        y = geometry["Y"] + GTK_FIRST_ROW_Y + GTK_ROW_PITCH * input_row
         xdotool(genv, "mousemove", str(x), str(y), "click", "--repeat", "3", "1")
         xdotool(genv, "type", "--", f"{INPUT_CUT_DB:g}")
         xdotool(genv, "key", "Return")
-        time.sleep(0.5)
-        if shutil.which("import"):
-            run(["import", "-window", "root", work / f"{name}.png"], genv)
-        result = loop.through([f"{name}:{s}" for s in inputs], [f"{name}:{s}" for s in outputs],
-                              "jalv.gtk3 with the input gain typed in")
-        if all(abs(g - INPUT_CUT_DB) < UNITY_TOLERANCE_DB for g in result[1]) or attempt == attempts:
+        # A starved toolkit takes the keys late, so the value can reach the plug-in during a
+        # capture or after it: measure until the level is the typed one or stays put.
+        for capture in range(1, GTK_CAPTURES + 1):
+            time.sleep(0.5)
+            if shutil.which("import"):
+                run(["import", "-window", "root", work / f"{name}.png"], genv)
+            result = loop.through([f"{name}:{s}" for s in inputs], [f"{name}:{s}" for s in outputs],
+                                  "jalv.gtk3 with the input gain typed in")
+            reached = all(abs(g - INPUT_CUT_DB) < UNITY_TOLERANCE_DB for g in result[1])
+            if reached:
+                break
+        if reached or attempt == attempts:
             break
         print(f"the typed value did not reach the input gain (see {work}/{name}.png); attempt {attempt} of {attempts}")
         procs.stop(gtk)
