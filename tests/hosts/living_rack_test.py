@@ -10,7 +10,9 @@ drag:  under Xvfb with no audio device. The FET module is picked up by its facep
        for the order saved on closing, which is the swapped one. A drop on the module's own
        slot and a release outside the window leave ROUTING_STATE as it was.
 cpu:   not a test, a measurement: the standalone's CPU use over 20 s with a signal playing,
-       less the processing cost of the same audio as halcyra-render --bench measures it.
+       less the processing cost of the same audio as halcyra-render --bench measures it,
+       on a 60 Hz screen (Xorg's dummy driver) where one can be had, else on Xvfb
+       (--screen xvfb forces it); HALCYRA_CPU_SILENCE=1 plays silence, for the floor.
 audio: the standalone on a JACK server (dummy driver) with a compressing state, a two-tone
        signal played into it: the FET and opto needles leave their rest, the waveform scope
        and both imagers draw and change from one look to the next; a module dragged and
@@ -364,18 +366,90 @@ def process_seconds(pid):
     return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
 
 
+# A screen that reports its refresh rate, as a desktop's does. Xvfb's has none, and the
+# framework then runs its vblank callbacks at 100 Hz, not at the 60 of a common monitor.
+SIXTY_HERTZ_MODE = "1600x1000_60"
+SIXTY_HERTZ_CONFIG = f"""Section "ServerFlags"
+    Option "AutoAddDevices" "false"
+    Option "AutoEnableDevices" "false"
+    Option "DontVTSwitch" "true"
+EndSection
+Section "Device"
+    Identifier "dummy"
+    Driver "dummy"
+    VideoRam 65536
+EndSection
+Section "Monitor"
+    Identifier "monitor"
+    HorizSync 5.0 - 1000.0
+    VertRefresh 5.0 - 200.0
+    Modeline "{SIXTY_HERTZ_MODE}" 132.75 1600 1696 1864 2128 1000 1003 1009 1039 -hsync +vsync
+EndSection
+Section "Screen"
+    Identifier "screen"
+    Device "dummy"
+    Monitor "monitor"
+    DefaultDepth 24
+    SubSection "Display"
+        Depth 24
+        Modes "{SIXTY_HERTZ_MODE}"
+    EndSubSection
+EndSection
+"""
+DUMMY_DRIVER = Path("/usr/lib/xorg/modules/drivers/dummy_drv.so")
+
+
+def start_sixty_hertz_screen(procs, work):
+    """An X server with a 60 Hz screen (Xorg's dummy driver), or None where it is missing.
+    The work-area hint a window manager would set makes the framework read the screen's
+    modes, and so its rate."""
+    if not (shutil.which("Xorg") and shutil.which("xprop") and DUMMY_DRIVER.exists()):
+        return None
+    config = work / "sixty-hertz.conf"
+    config.write_text(SIXTY_HERTZ_CONFIG)
+    read_end, write_end = os.pipe()
+    procs.start("xorg", ["Xorg", "-displayfd", str(write_end), "-config", str(config), "-noreset",
+                         "-nolisten", "tcp", "-logfile", str(work / "xorg.log")], pass_fds=(write_end,))
+    os.close(write_end)
+    named = b""
+    deadline = time.monotonic() + 20
+    while not named.endswith(b"\n") and time.monotonic() < deadline:
+        chunk = os.read(read_end, 16)
+        if not chunk:
+            break
+        named += chunk
+    os.close(read_end)
+    if not named.endswith(b"\n"):
+        raise Failure(f"Xorg did not name its display (see {work}/xorg.log)")
+    display = ":" + named.decode().strip()
+    run(["xprop", "-root", "-f", "_NET_WORKAREA", "32c", "-set", "_NET_WORKAREA", "0, 0, 1600, 1000"],
+        dict(os.environ, DISPLAY=display))
+    return display
+
+
 def test_cpu(args, work, env, procs):
     """Not a test: the standalone's CPU use with every display moving, less what the same
     audio costs to process offline (halcyra-render --bench of the state's settings)."""
     run([args.host_state, *AUDIO_STATE, "--settings-text", work / "state.txt"], env, timeout=60)
     jack = Jack(procs, env)
     jack.start()
-    env["DISPLAY"] = start_xvfb(procs, work)
+    display = None if args.screen == "xvfb" else start_sixty_hertz_screen(procs, work)
+    if display is None:
+        print("screen: Xvfb, no refresh rate: the editor's frames come at the framework's 100 Hz"
+              + ("" if args.screen == "xvfb" else " (Xorg's dummy driver, xserver-xorg-video-dummy, is not installed)"))
+        display = start_xvfb(procs, work)
+    else:
+        print(f"screen: Xorg's dummy driver at 60 Hz ({SIXTY_HERTZ_MODE})")
+    env["DISPLAY"] = display
+    if os.environ.get("HALCYRA_CPU_SILENCE"):
+        print("the signal is silence: the displays rest")
     write_settings(Path(env["XDG_CONFIG_HOME"]) / "Halcyra.settings", (work / "state.txt").read_text().strip())
     app = Standalone(procs, jack, args.standalone, env, "cpu")
     frames = int(CPU_SIGNAL * RATE)
     t = np.arange(frames) / RATE
     signal = np.stack([0.5 * np.sin(2 * np.pi * 110 * t), 0.4 * np.sin(2 * np.pi * 165 * t + 0.7)], 1)
+    if os.environ.get("HALCYRA_CPU_SILENCE"):
+        signal[:] = 0.0
     signal.astype(np.float32).tofile(work / "cpu.f32")
     loop = procs.start("loop", [args.jack_loop, "hxcpu", str(work / "cpu.f32"), str(frames), str(work / "out.f32"),
                                 "90"], stdin=subprocess.PIPE, stdout=subprocess.PIPE)
@@ -409,6 +483,8 @@ def main():
     parser.add_argument("--jack-loop")
     parser.add_argument("--host-state")
     parser.add_argument("--keep", action="store_true", help="keep the work folder")
+    parser.add_argument("--screen", choices=["60hz", "xvfb"], default="60hz",
+                        help="cpu: a 60 Hz screen where Xorg's dummy driver is installed, or Xvfb")
     args = parser.parse_args()
     for option in ("standalone", "renderer", "jack_loop", "host_state"):
         if getattr(args, option):
