@@ -82,6 +82,36 @@ void CharacterStage::blockDc (float* const* samples, const float* blend, int n) 
         dsp::blendMix (samples[c], blocked[c], blend, (size_t) n);
 }
 
+// Glue, Smear and Push in turn over one stretch. With Smear in, Glue's end and Push's
+// envelope run inside Smear's loop, which waits on every sample anyway.
+template <size_t NumChannels>
+void CharacterStage::runCharacters (float* const* samples, const Stretch& s) noexcept
+{
+    const bool glueOn = s.active[zap::kGlue], smearOn = s.active[zap::kSmear], pushOn = s.active[zap::kPush];
+    if (! smearOn)
+    {
+        if (glueOn)
+            glue.process<NumChannels> (samples, s.glue);
+        if (pushOn)
+            push.process<NumChannels> (samples, s.push, pushAttackCoeff, pushReleaseCoeff);
+        return;
+    }
+
+    Glue::Curved curved[NumChannels];
+    Push::Levels levels[NumChannels];
+    if (glueOn)
+        glue.shape<NumChannels> (samples, s.glue, curved);
+    const double* curvedRows[kMaxChannels] { curved[0], curved[NumChannels - 1] };
+    float* levelRows[kMaxChannels] { levels[0], levels[NumChannels - 1] };
+    const auto glueTail = glue.tailOf (curvedRows, s.glue);
+    const auto envelope = push.envelopeInto (levelRows, pushAttackCoeff, pushReleaseCoeff);
+    dsp::smearWithNeighboursBlock (samples, (int) NumChannels, (size_t) s.smear.length, glueOn ? &glueTail : nullptr,
+                                   s.smear.drive, smearLowpassCoeff, smear.data(), { s.smear.wet, s.smear.gain },
+                                   pushOn ? &envelope : nullptr);
+    if (pushOn)
+        push.distort<NumChannels> (samples, s.push, levels);
+}
+
 void CharacterStage::process (juce::AudioBuffer<float>& working, const Call& call) noexcept
 {
     const int numSamples = working.getNumSamples();
@@ -185,22 +215,13 @@ void CharacterStage::process (juce::AudioBuffer<float>& working, const Call& cal
                 return CharacterRun { drive[k].data() + from, wet[k].data() + from, gain[k].data() + from, to - from };
             };
             std::array<float*, kMaxChannels> stretch { at[0] + from, numChannels > 1 ? at[1] + from : nullptr };
-            if (active[zap::kGlue][(size_t) from])
-            {
-                if (stereo)
-                    glue.process<2> (stretch.data(), runOf (zap::kGlue));
-                else
-                    glue.process<1> (stretch.data(), runOf (zap::kGlue));
-            }
-            if (active[zap::kSmear][(size_t) from])
-                smearChannels (stretch.data(), numChannels, runOf (zap::kSmear), smearLowpassCoeff, smear.data());
-            if (active[zap::kPush][(size_t) from])
-            {
-                if (stereo)
-                    push.process<2> (stretch.data(), runOf (zap::kPush), pushAttackCoeff, pushReleaseCoeff);
-                else
-                    push.process<1> (stretch.data(), runOf (zap::kPush), pushAttackCoeff, pushReleaseCoeff);
-            }
+            const Stretch characters { runOf (zap::kGlue), runOf (zap::kSmear), runOf (zap::kPush),
+                                       { active[zap::kGlue][(size_t) from], active[zap::kSmear][(size_t) from],
+                                         active[zap::kPush][(size_t) from] } };
+            if (stereo)
+                runCharacters<2> (stretch.data(), characters);
+            else
+                runCharacters<1> (stretch.data(), characters);
         }
 
         if (stereo)

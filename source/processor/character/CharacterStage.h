@@ -92,6 +92,16 @@ struct CharacterStage
     void process (juce::AudioBuffer<float>& working, const Call& call) noexcept;
 
 private:
+    // One stretch of samples over which each character stays in or out.
+    struct Stretch
+    {
+        CharacterRun glue, smear, push;
+        std::array<bool, zap::kNumCharacters> active;
+    };
+
+    template <size_t NumChannels>
+    void runCharacters (float* const* samples, const Stretch& stretch) noexcept;
+
     template <size_t NumChannels>
     void blockDc (float* const* samples, const float* blend, int n) noexcept;
 };

@@ -7,6 +7,7 @@
 #include "dsp/AntiAliasedSaturator.h"
 #include "dsp/CharacterBlocks.h"
 #include "dsp/SmearFeedback.h"
+#include "dsp/SmearWithNeighbours.h"
 #include "dsp/StereoBiquad.h"
 
 // The three ZAP! characters over a run of samples at a time, for one or two channels: the
@@ -29,6 +30,8 @@ struct CharacterRun
 // The shelves cancel each other, so only the curve's colour and the bump remain.
 struct Glue
 {
+    using Curved = double[CharacterRun::kMaxLength];
+
     dsp::StereoBiquad preEmphasis, deEmphasis, headBump;
     std::array<dsp::AntiAliasedSaturator, 2> saturators;
 
@@ -36,7 +39,16 @@ struct Glue
     template <size_t NumChannels>
     void process (float* const* samples, const CharacterRun& run) noexcept
     {
-        double args[NumChannels][CharacterRun::kMaxLength], curved[NumChannels][CharacterRun::kMaxLength];
+        Curved curved[NumChannels];
+        shape<NumChannels> (samples, run, curved);
+        finish<NumChannels> (samples, run, curved);
+    }
+
+    // The first half: the pre-emphasis, the curve and its division by the drive.
+    template <size_t NumChannels>
+    void shape (const float* const* samples, const CharacterRun& run, Curved* curved) noexcept
+    {
+        double args[NumChannels][CharacterRun::kMaxLength];
         for (int i = 0; i < run.length; ++i)
         {
             double x[NumChannels], y[NumChannels];
@@ -46,14 +58,21 @@ struct Glue
             for (size_t c = 0; c < NumChannels; ++c)
                 args[c][i] = y[c] * (double) run.drive[i];
         }
-        for (size_t c = 0; c < NumChannels; ++c)
-            dsp::antiAliasedCurveBlock (dsp::SoftCurve::character, args[c], curved[c], (size_t) run.length,
-                                        saturators[c].prevArg, saturators[c].prevAntiderivative);
         // Only the filters' recursions go sample by sample; the divisions and the mix
         // run over the whole run in vector lanes.
-        float filtered[NumChannels][CharacterRun::kMaxLength];
         for (size_t c = 0; c < NumChannels; ++c)
+        {
+            dsp::antiAliasedCurveBlock (dsp::SoftCurve::character, args[c], curved[c], (size_t) run.length,
+                                        saturators[c].prevArg, saturators[c].prevAntiderivative);
             dsp::divideByDrive (curved[c], run.drive, curved[c], (size_t) run.length);
+        }
+    }
+
+    // The second half on its own: the de-emphasis, the head bump and the mix.
+    template <size_t NumChannels>
+    void finish (float* const* samples, const CharacterRun& run, const Curved* curved) noexcept
+    {
+        float filtered[NumChannels][CharacterRun::kMaxLength];
         for (int i = 0; i < run.length; ++i)
         {
             double x[NumChannels], y[NumChannels];
@@ -68,6 +87,12 @@ struct Glue
             dsp::wetMix (samples[c], filtered[c], run.wet, run.gain, (size_t) run.length);
     }
 
+    // The second half for a loop that runs it alongside Smear's.
+    dsp::GlueTail tailOf (const double* const* curved, const CharacterRun& run) noexcept
+    {
+        return { curved, memoriesOf (deEmphasis), memoriesOf (headBump), { run.wet, run.gain } };
+    }
+
     void clearMemories (size_t channel) noexcept
     {
         preEmphasis.clearMemories (channel);
@@ -75,19 +100,18 @@ struct Glue
         headBump.clearMemories (channel);
         saturators[channel].clearMemories();
     }
+
+private:
+    static dsp::BiquadMemories memoriesOf (dsp::StereoBiquad& filter) noexcept
+    {
+        return { filter.design, reinterpret_cast<double*> (&filter.s1), reinterpret_cast<double*> (&filter.s2) };
+    }
 };
 
 // Smear: the curve fed back on itself through a low-pass, thickening the low end. Its
-// loop waits on every sample, so both channels (two at most) run side by side in one vector.
-inline void smearChannels (float* const* samples, int numChannels, const CharacterRun& run, float lowpassCoeff,
-                           dsp::SmearMemory* memories) noexcept
-{
-    float smeared[2][CharacterRun::kMaxLength];
-    float* outs[2] { smeared[0], smeared[1] };
-    dsp::smearFeedbackBlock (samples, outs, numChannels, (size_t) run.length, run.drive, lowpassCoeff, memories);
-    for (int c = 0; c < numChannels; ++c)
-        dsp::wetMix (samples[c], smeared[c], run.wet, run.gain, (size_t) run.length);
-}
+// loop waits on every sample, so both channels (two at most) run side by side in one
+// vector, and Glue's end before it and Push's envelope after it step along in the same
+// loop (dsp::smearWithNeighboursBlock).
 
 // Push: the level moves the curve's operating point, so loud passages distort
 // asymmetrically. Only the distortion is added back, with the bias's own offset
@@ -98,16 +122,24 @@ struct Push
     dsp::StereoBiquad highPass;
     std::array<dsp::AntiAliasedSaturator, 2> saturators;
 
+    using Levels = float[CharacterRun::kMaxLength];
+
     // A run of the first NumChannels channels (one or two), in place.
     template <size_t NumChannels>
     void process (float* const* samples, const CharacterRun& run, float attackCoeff, float releaseCoeff) noexcept
     {
-        // The envelope and the high-pass go sample by sample; what lies between them runs
-        // over the whole run in vector lanes.
+        Levels levels[NumChannels];
+        followEnvelope<NumChannels> (samples, levels, run.length, attackCoeff, releaseCoeff);
+        distort<NumChannels> (samples, run, levels);
+    }
+
+    // What follows the envelope, from its levels: the envelope and the high-pass go sample
+    // by sample; what lies between them runs over the whole run in vector lanes.
+    template <size_t NumChannels>
+    void distort (float* const* samples, const CharacterRun& run, const Levels* levels) noexcept
+    {
         double args[NumChannels][CharacterRun::kMaxLength], offsets[NumChannels][CharacterRun::kMaxLength],
             curved[NumChannels][CharacterRun::kMaxLength];
-        float levels[NumChannels][CharacterRun::kMaxLength];
-        followEnvelope<NumChannels> (samples, levels, run.length, attackCoeff, releaseCoeff);
 
         for (size_t c = 0; c < NumChannels; ++c)
         {
@@ -137,8 +169,8 @@ struct Push
     // same operations per channel as one at a time, without a branch that noise would
     // make unpredictable.
     template <size_t NumChannels>
-    void followEnvelope (const float* const* samples, float (*levels)[CharacterRun::kMaxLength], int length,
-                         float attackCoeff, float releaseCoeff) noexcept
+    void followEnvelope (const float* const* samples, Levels* levels, int length, float attackCoeff,
+                         float releaseCoeff) noexcept
     {
         if constexpr (NumChannels == 2)
         {
@@ -168,6 +200,12 @@ struct Push
             }
             envelope[0] = level;
         }
+    }
+
+    // The envelope for a loop that runs it alongside Smear's.
+    dsp::EnvelopeFollower envelopeInto (float* const* levels, float attackCoeff, float releaseCoeff) noexcept
+    {
+        return { attackCoeff, releaseCoeff, envelope.data(), levels };
     }
 
     void clearMemories (size_t channel) noexcept
