@@ -97,11 +97,9 @@ private:
     {
         CharacterRun glue, smear, push;
         std::array<bool, zap::kNumCharacters> active;
+        const float* blend; // the on/off blend per sample
     };
 
     template <size_t NumChannels>
     void runCharacters (float* const* samples, const Stretch& stretch) noexcept;
-
-    template <size_t NumChannels>
-    void blockDc (float* const* samples, const float* blend, int n) noexcept;
 };

@@ -124,23 +124,25 @@ struct Push
 
     using Levels = float[CharacterRun::kMaxLength];
 
-    // A run of the first NumChannels channels (one or two), in place.
-    template <size_t NumChannels>
-    void process (float* const* samples, const CharacterRun& run, float attackCoeff, float releaseCoeff) noexcept
+    // A run of the first NumChannels channels (one or two), in place; `then (i)` on each
+    // sample once Push has mixed it in.
+    template <size_t NumChannels, class Then>
+    void process (float* const* samples, const CharacterRun& run, float attackCoeff, float releaseCoeff,
+                  Then&& then) noexcept
     {
         Levels levels[NumChannels];
         followEnvelope<NumChannels> (samples, levels, run.length, attackCoeff, releaseCoeff);
-        distort<NumChannels> (samples, run, levels);
+        distort<NumChannels> (samples, run, levels, then);
     }
 
-    // What follows the envelope, from its levels: the envelope and the high-pass go sample
-    // by sample; what lies between them runs over the whole run in vector lanes.
-    template <size_t NumChannels>
-    void distort (float* const* samples, const CharacterRun& run, const Levels* levels) noexcept
+    // What follows the envelope, from its levels. The envelope and the high-pass go sample
+    // by sample, the mix (dsp::addedWetMix's formula) and `then` along with the high-pass,
+    // whose wait hides theirs; what lies between them runs over the whole run in vector lanes.
+    template <size_t NumChannels, class Then>
+    void distort (float* const* samples, const CharacterRun& run, const Levels* levels, Then&& then) noexcept
     {
         double args[NumChannels][CharacterRun::kMaxLength], offsets[NumChannels][CharacterRun::kMaxLength],
             curved[NumChannels][CharacterRun::kMaxLength];
-
         for (size_t c = 0; c < NumChannels; ++c)
         {
             dsp::pushArguments (samples[c], levels[c], run.drive, args[c], offsets[c], (size_t) run.length);
@@ -150,7 +152,6 @@ struct Push
             dsp::pushDistortion (curved[c], offsets[c], run.drive, samples[c], curved[c], (size_t) run.length);
         }
 
-        float filtered[NumChannels][CharacterRun::kMaxLength];
         for (int i = 0; i < run.length; ++i)
         {
             double distortion[NumChannels], y[NumChannels];
@@ -158,10 +159,12 @@ struct Push
                 distortion[c] = curved[c][i];
             highPass.process<NumChannels> (distortion, y);
             for (size_t c = 0; c < NumChannels; ++c)
-                filtered[c][i] = (float) y[c];
+            {
+                const float x = samples[c][i];
+                samples[c][i] = run.gain[i] * (x + run.wet[i] * ((x + (float) y[c]) - x));
+            }
+            then (i);
         }
-        for (size_t c = 0; c < NumChannels; ++c)
-            dsp::addedWetMix (samples[c], filtered[c], run.wet, run.gain, (size_t) run.length);
     }
 
     // The envelope's recursion, its level at every sample into `levels`. Two channels
