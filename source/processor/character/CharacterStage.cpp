@@ -89,29 +89,30 @@ std::array<float, zap::kNumCharacters> targetsOf (const std::array<dsp::Paramete
 // Glue, Smear and Push in turn over one stretch, then the DC blocker, which fades with the
 // blend, so leaving or entering the stage never steps by the offset or low end it was
 // holding back. With Smear in, Glue's end and Push's envelope run inside Smear's loop; with
-// Push in, the blocker inside its high-pass's: each loop waits on every sample anyway.
+// Push in, the blocker inside its high-pass's, and the next chunk's pre-emphasis inside
+// the blocker's: each loop waits on every sample anyway.
 template <size_t NumChannels>
 void CharacterStage::runCharacters (float* const* samples, const Stretch& s) noexcept
 {
     const bool glueOn = s.active[zap::kGlue], smearOn = s.active[zap::kSmear], pushOn = s.active[zap::kPush];
     const int n = s.glue.length;
+
+    Glue::Curved curved[NumChannels];
+    if (glueOn)
+        glue.shape<NumChannels> (samples, s.glue, curved, s.preEmphasisAhead ? s.preEmphasized : nullptr);
+
     float blocked[NumChannels][CharacterRun::kMaxLength];
     DcSteps<NumChannels> dc (dcCoeff, dcX1, dcY1);
-    auto blockDc = [&] (int i) noexcept { dc.step (samples, blocked, i); };
+    auto preEmphasis = glue.preEmphasis; // in registers: the loop stores to the samples
+    auto blockDc = [&] (int i) noexcept {
+        dc.step (samples, blocked, i);
+        if (i < s.nextLength)
+            Glue::preEmphasize<NumChannels> (preEmphasis, s.next.data(), i, s.preEmphasized);
+    };
 
-    if (! smearOn)
+    Push::Levels levels[NumChannels];
+    if (smearOn)
     {
-        if (glueOn)
-            glue.process<NumChannels> (samples, s.glue);
-        if (pushOn)
-            push.process<NumChannels> (samples, s.push, pushAttackCoeff, pushReleaseCoeff, blockDc);
-    }
-    else
-    {
-        Glue::Curved curved[NumChannels];
-        Push::Levels levels[NumChannels];
-        if (glueOn)
-            glue.shape<NumChannels> (samples, s.glue, curved);
         const double* curvedRows[kMaxChannels] { curved[0], curved[NumChannels - 1] };
         float* levelRows[kMaxChannels] { levels[0], levels[NumChannels - 1] };
         const auto glueTail = glue.tailOf (curvedRows, s.glue);
@@ -119,14 +120,20 @@ void CharacterStage::runCharacters (float* const* samples, const Stretch& s) noe
         dsp::smearWithNeighboursBlock (samples, (int) NumChannels, (size_t) n, glueOn ? &glueTail : nullptr,
                                        s.smear.drive, smearLowpassCoeff, smear.data(), { s.smear.wet, s.smear.gain },
                                        pushOn ? &envelope : nullptr);
-        if (pushOn)
-            push.distort<NumChannels> (samples, s.push, levels, blockDc);
     }
+    else if (glueOn)
+        glue.finish<NumChannels> (samples, s.glue, curved);
 
     if (! pushOn)
         for (int i = 0; i < n; ++i)
             blockDc (i);
+    else if (smearOn)
+        push.distort<NumChannels> (samples, s.push, levels, blockDc);
+    else
+        push.process<NumChannels> (samples, s.push, pushAttackCoeff, pushReleaseCoeff, blockDc);
     dc.save (dcX1, dcY1);
+    if (s.nextLength > 0)
+        glue.preEmphasis = preEmphasis;
     for (size_t c = 0; c < NumChannels; ++c)
         dsp::blendMix (samples[c], blocked[c], s.blend, (size_t) n);
 }
@@ -205,6 +212,12 @@ void CharacterStage::process (juce::AudioBuffer<float>& working, const Call& cal
             standAt (i, steady);
         }
 
+    // With the amounts still, each chunk is one stretch and Glue runs throughout or not at
+    // all: its pre-emphasis, which only reads the input, goes a chunk ahead.
+    const bool glueAhead = ! amountsGlide && steady.active[zap::kGlue];
+    Glue::Curved preEmphasized[kMaxChannels];
+    bool preEmphasisAhead = false;
+
     for (int start = 0; start < numSamples; start += kChunk)
     {
         const int n = std::min (kChunk, numSamples - start);
@@ -237,12 +250,17 @@ void CharacterStage::process (juce::AudioBuffer<float>& working, const Call& cal
             const Stretch characters { runOf (zap::kGlue), runOf (zap::kSmear), runOf (zap::kPush),
                                        { active[zap::kGlue][(size_t) from], active[zap::kSmear][(size_t) from],
                                          active[zap::kPush][(size_t) from] },
-                                       blend + from };
+                                       blend + from,
+                                       preEmphasized,
+                                       preEmphasisAhead,
+                                       { data[0] + start + n, numChannels > 1 ? data[1] + start + n : nullptr },
+                                       glueAhead ? std::min (kChunk, numSamples - start - n) : 0 };
             if (stereo)
                 runCharacters<2> (stretch.data(), characters);
             else
                 runCharacters<1> (stretch.data(), characters);
         }
+        preEmphasisAhead = glueAhead;
     }
 
     // Whatever blew up is forgotten: silence for the bad samples, rest for the memories.

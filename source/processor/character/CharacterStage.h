@@ -98,6 +98,14 @@ private:
         CharacterRun glue, smear, push;
         std::array<bool, zap::kNumCharacters> active;
         const float* blend; // the on/off blend per sample
+
+        // Glue's pre-emphasis of this stretch, when the chunk before took it ahead, and
+        // the next chunk's samples for this stretch to take it ahead in turn (a length of
+        // 0 when it does not): both in `preEmphasized`.
+        Glue::Curved* preEmphasized;
+        bool preEmphasisAhead;
+        std::array<const float*, kMaxChannels> next;
+        int nextLength;
     };
 
     template <size_t NumChannels>

@@ -35,29 +35,27 @@ struct Glue
     dsp::StereoBiquad preEmphasis, deEmphasis, headBump;
     std::array<dsp::AntiAliasedSaturator, 2> saturators;
 
-    // A run of the first NumChannels channels (one or two), in place.
+    // The first half: the pre-emphasis, the curve and its division by the drive. The
+    // pre-emphasis of the run may have been taken ahead (preEmphasize).
     template <size_t NumChannels>
-    void process (float* const* samples, const CharacterRun& run) noexcept
-    {
-        Curved curved[NumChannels];
-        shape<NumChannels> (samples, run, curved);
-        finish<NumChannels> (samples, run, curved);
-    }
-
-    // The first half: the pre-emphasis, the curve and its division by the drive.
-    template <size_t NumChannels>
-    void shape (const float* const* samples, const CharacterRun& run, Curved* curved) noexcept
+    void shape (const float* const* samples, const CharacterRun& run, Curved* curved,
+                const Curved* preEmphasized = nullptr) noexcept
     {
         double args[NumChannels][CharacterRun::kMaxLength];
-        for (int i = 0; i < run.length; ++i)
-        {
-            double x[NumChannels], y[NumChannels];
+        if (preEmphasized != nullptr)
             for (size_t c = 0; c < NumChannels; ++c)
-                x[c] = (double) samples[c][i];
-            preEmphasis.process<NumChannels> (x, y);
-            for (size_t c = 0; c < NumChannels; ++c)
-                args[c][i] = y[c] * (double) run.drive[i];
-        }
+                for (int i = 0; i < run.length; ++i)
+                    args[c][i] = preEmphasized[c][i] * (double) run.drive[i];
+        else
+            for (int i = 0; i < run.length; ++i)
+            {
+                double x[NumChannels], y[NumChannels];
+                for (size_t c = 0; c < NumChannels; ++c)
+                    x[c] = (double) samples[c][i];
+                preEmphasis.process<NumChannels> (x, y);
+                for (size_t c = 0; c < NumChannels; ++c)
+                    args[c][i] = y[c] * (double) run.drive[i];
+            }
         // Only the filters' recursions go sample by sample; the divisions and the mix
         // run over the whole run in vector lanes.
         for (size_t c = 0; c < NumChannels; ++c)
@@ -66,6 +64,21 @@ struct Glue
                                         saturators[c].prevArg, saturators[c].prevAntiderivative);
             dsp::divideByDrive (curved[c], run.drive, curved[c], (size_t) run.length);
         }
+    }
+
+    // The pre-emphasis of sample i alone, into preEmphasized[c][i]: for a loop that takes
+    // the next run's ahead, along with a recursion of its own, through a copy of the
+    // filter, whose memories a loop keeps in registers.
+    template <size_t NumChannels>
+    static void preEmphasize (dsp::StereoBiquad& filter, const float* const* samples, int i,
+                              Curved* preEmphasized) noexcept
+    {
+        double x[NumChannels], y[NumChannels];
+        for (size_t c = 0; c < NumChannels; ++c)
+            x[c] = (double) samples[c][i];
+        filter.process<NumChannels> (x, y);
+        for (size_t c = 0; c < NumChannels; ++c)
+            preEmphasized[c][i] = y[c];
     }
 
     // The second half on its own: the de-emphasis, the head bump and the mix.
@@ -152,12 +165,13 @@ struct Push
             dsp::pushDistortion (curved[c], offsets[c], run.drive, samples[c], curved[c], (size_t) run.length);
         }
 
+        auto filter = highPass; // its memories in registers: the loop stores to the samples
         for (int i = 0; i < run.length; ++i)
         {
             double distortion[NumChannels], y[NumChannels];
             for (size_t c = 0; c < NumChannels; ++c)
                 distortion[c] = curved[c][i];
-            highPass.process<NumChannels> (distortion, y);
+            filter.process<NumChannels> (distortion, y);
             for (size_t c = 0; c < NumChannels; ++c)
             {
                 const float x = samples[c][i];
@@ -165,6 +179,7 @@ struct Push
             }
             then (i);
         }
+        highPass = filter;
     }
 
     // The envelope's recursion, its level at every sample into `levels`. Two channels
