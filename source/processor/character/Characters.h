@@ -56,7 +56,7 @@ struct Glue
                 for (size_t c = 0; c < NumChannels; ++c)
                     args[c][i] = y[c] * (double) run.drive[i];
             }
-        // Only the filters' recursions go sample by sample; the divisions and the mix
+        // Only the filter's recursion goes sample by sample; the curve and the divisions
         // run over the whole run in vector lanes.
         for (size_t c = 0; c < NumChannels; ++c)
         {
@@ -149,7 +149,7 @@ struct Push
     }
 
     // What follows the envelope, from its levels. The envelope and the high-pass go sample
-    // by sample, the mix (dsp::addedWetMix's formula) and `then` along with the high-pass,
+    // by sample, the mix (dsp::wetMix's formula on x + the distortion) and `then` along with the high-pass,
     // whose wait hides theirs; what lies between them runs over the whole run in vector lanes.
     template <size_t NumChannels, class Then>
     void distort (float* const* samples, const CharacterRun& run, const Levels* levels, Then&& then) noexcept
