@@ -32,8 +32,11 @@ struct BiquadLanes
     V b0, b1, b2, a1, a2, s1, s2;
 
     HWY_INLINE BiquadLanes (D d, size_t lanes, const BiquadMemories& m)
-        : b0 (hn::Set (d, m.design.b0)), b1 (hn::Set (d, m.design.b1)), b2 (hn::Set (d, m.design.b2)),
-          a1 (hn::Set (d, m.design.a1)), a2 (hn::Set (d, m.design.a2))
+        : b0 (hn::Set (d, m.design.b0)),
+          b1 (hn::Set (d, m.design.b1)),
+          b2 (hn::Set (d, m.design.b2)),
+          a1 (hn::Set (d, m.design.a1)),
+          a2 (hn::Set (d, m.design.a2))
     {
         HWY_ALIGN double lane[hn::MaxLanes (D())] = {};
         if (m.s1 != nullptr)
@@ -162,10 +165,8 @@ HWY_INLINE void runLanes (DF df, size_t lanes, float* const* samples, size_t n, 
         runChain<true, true> (df, lanes, samples, n, glue, drive, lowpassCoeff, memories, smearMix, envelope);
     else if (glue != nullptr)
         runChain<true, false> (df, lanes, samples, n, glue, drive, lowpassCoeff, memories, smearMix, envelope);
-    else if (envelope != nullptr)
-        runChain<false, true> (df, lanes, samples, n, glue, drive, lowpassCoeff, memories, smearMix, envelope);
     else
-        runChain<false, false> (df, lanes, samples, n, glue, drive, lowpassCoeff, memories, smearMix, envelope);
+        runChain<false, true> (df, lanes, samples, n, glue, drive, lowpassCoeff, memories, smearMix, envelope);
 }
 
 static void SmearWithNeighbours (float* const* samples, int numChannels, size_t n, const GlueTail* glue,
@@ -183,7 +184,8 @@ static void SmearWithNeighbours (float* const* samples, int numChannels, size_t 
     const hn::CappedTag<float, 1> single;
     for (int c = 0; c < numChannels && c < 2; ++c)
     {
-        auto shifted = [c] (BiquadMemories m) {
+        auto shifted = [c] (BiquadMemories m)
+        {
             m.s1 += c;
             m.s2 += c;
             return m;
@@ -212,8 +214,8 @@ void smearWithNeighboursBlock (float* const* samples, int numChannels, size_t n,
                                const float* drive, float lowpassCoeff, SmearMemory* memories, MixWeights smearMix,
                                const EnvelopeFollower* envelope) noexcept
 {
-    HWY_DYNAMIC_DISPATCH (SmearWithNeighbours) (samples, numChannels, n, glue, drive, lowpassCoeff, memories,
-                                                 smearMix, envelope);
+    HWY_DYNAMIC_DISPATCH (SmearWithNeighbours)
+    (samples, numChannels, n, glue, drive, lowpassCoeff, memories, smearMix, envelope);
 }
 } // namespace dsp
 #endif

@@ -44,13 +44,14 @@ struct GlueTail
 struct EnvelopeFollower
 {
     float attackCoeff, releaseCoeff;
-    float* level;          // per channel, carried from run to run
-    float* const* levels;  // per channel
+    float* level;         // per channel, carried from run to run
+    float* const* levels; // per channel
 };
 
 // For each sample: Glue's tail mixed in (when `glue` is given), Smear's loop on that and
-// its mix, then Push's envelope of the result (when `envelope` is given). `samples` in
-// place, one or two channels; n at most 256.
+// its mix, then Push's envelope of the result (when `envelope` is given; at least one of
+// the two is: alone, Smear's loop is smearFeedbackBlock's, a little quicker without the
+// mix inside it). `samples` in place, one or two channels; n at most 256.
 void smearWithNeighboursBlock (float* const* samples, int numChannels, size_t n, const GlueTail* glue,
                                const float* drive, float lowpassCoeff, SmearMemory* memories, MixWeights smearMix,
                                const EnvelopeFollower* envelope) noexcept;

@@ -47,7 +47,9 @@ struct DcSteps
     Pair coeff, in, out;
 
     DcSteps (double c, const std::array<double, 2>& x1, const std::array<double, 2>& y1) noexcept
-        : coeff { c, c }, in { x1[0], x1[1] }, out { y1[0], y1[1] }
+        : coeff { c, c },
+          in { x1[0], x1[1] },
+          out { y1[0], y1[1] }
     {
     }
 
@@ -111,7 +113,7 @@ void CharacterStage::runCharacters (float* const* samples, const Stretch& s) noe
     };
 
     Push::Levels levels[NumChannels];
-    if (smearOn)
+    if (smearOn && (glueOn || pushOn))
     {
         const double* curvedRows[kMaxChannels] { curved[0], curved[NumChannels - 1] };
         float* levelRows[kMaxChannels] { levels[0], levels[NumChannels - 1] };
@@ -123,6 +125,8 @@ void CharacterStage::runCharacters (float* const* samples, const Stretch& s) noe
     }
     else if (glueOn)
         glue.finish<NumChannels> (samples, s.glue, curved);
+    else if (smearOn)
+        smearChannels (samples, (int) NumChannels, s.smear, smearLowpassCoeff, smear.data());
 
     if (! pushOn)
         for (int i = 0; i < n; ++i)
@@ -247,7 +251,9 @@ void CharacterStage::process (juce::AudioBuffer<float>& working, const Call& cal
                 return CharacterRun { drive[k].data() + from, wet[k].data() + from, gain[k].data() + from, to - from };
             };
             std::array<float*, kMaxChannels> stretch { at[0] + from, numChannels > 1 ? at[1] + from : nullptr };
-            const Stretch characters { runOf (zap::kGlue), runOf (zap::kSmear), runOf (zap::kPush),
+            const Stretch characters { runOf (zap::kGlue),
+                                       runOf (zap::kSmear),
+                                       runOf (zap::kPush),
                                        { active[zap::kGlue][(size_t) from], active[zap::kSmear][(size_t) from],
                                          active[zap::kPush][(size_t) from] },
                                        blend + from,

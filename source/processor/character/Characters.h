@@ -123,8 +123,17 @@ private:
 
 // Smear: the curve fed back on itself through a low-pass, thickening the low end. Its
 // loop waits on every sample, so both channels (two at most) run side by side in one
-// vector, and Glue's end before it and Push's envelope after it step along in the same
-// loop (dsp::smearWithNeighboursBlock).
+// vector. With Glue or Push in too, Glue's end before it and Push's envelope after it step
+// along in the same loop instead (dsp::smearWithNeighboursBlock).
+inline void smearChannels (float* const* samples, int numChannels, const CharacterRun& run, float lowpassCoeff,
+                           dsp::SmearMemory* memories) noexcept
+{
+    float smeared[2][CharacterRun::kMaxLength];
+    float* outs[2] { smeared[0], smeared[1] };
+    dsp::smearFeedbackBlock (samples, outs, numChannels, (size_t) run.length, run.drive, lowpassCoeff, memories);
+    for (int c = 0; c < numChannels; ++c)
+        dsp::wetMix (samples[c], smeared[c], run.wet, run.gain, (size_t) run.length);
+}
 
 // Push: the level moves the curve's operating point, so loud passages distort
 // asymmetrically. Only the distortion is added back, with the bias's own offset
