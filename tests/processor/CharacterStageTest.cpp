@@ -592,7 +592,7 @@ TEST (CharacterStage, SmearsLoopWithItsNeighboursEqualsTheSeparatePassesBitForBi
     // Glue's end, Push's envelope: Smear alone runs smearFeedbackBlock itself.
     const std::pair<bool, bool> neighbours[] { { true, true }, { true, false }, { false, true } };
     for (const int numChannels : { 2, 1 })
-        for (const auto [withGlue, withEnvelope] : neighbours)
+        for (const auto& [withGlue, withEnvelope] : neighbours)
         {
             SCOPED_TRACE (testing::Message()
                           << numChannels << " channels, Glue " << withGlue << ", envelope " << withEnvelope);
