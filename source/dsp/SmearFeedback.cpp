@@ -20,11 +20,6 @@ namespace HWY_NAMESPACE
 {
 namespace hn = hwy::HWY_NAMESPACE;
 
-// Samples go in and out through buffers of lane-interleaved frames, filled and emptied
-// outside the loop: assembling a vector from scalar stores inside it would stall its
-// load behind them, and the loop waits on every sample already.
-constexpr size_t kFramesPerPass = 128;
-
 // `lanes` channels side by side, one per lane (lanes is 1 or 2).
 template <class D>
 HWY_INLINE void runLoop (D d, const float* const* in, float* const* out, size_t lanes, size_t n, const float* drive,
@@ -33,12 +28,12 @@ HWY_INLINE void runLoop (D d, const float* const* in, float* const* out, size_t 
     SmearLoop<D> loop (d, lanes, lowpassCoeff, memories);
 
     // One spare frame, as a full vector may be wider than the lanes in use.
-    HWY_ALIGN float frames[(kFramesPerPass + 1) * hn::MaxLanes (D())] = {};
-    float inner[kFramesPerPass], outer[kFramesPerPass];
+    HWY_ALIGN float frames[(kSmearFramesPerPass + 1) * hn::MaxLanes (D())] = {};
+    float inner[kSmearFramesPerPass], outer[kSmearFramesPerPass];
     const size_t stride = hn::Lanes (d);
-    for (size_t start = 0; start < n; start += kFramesPerPass)
+    for (size_t start = 0; start < n; start += kSmearFramesPerPass)
     {
-        const size_t count = std::min (kFramesPerPass, n - start);
+        const size_t count = std::min (kSmearFramesPerPass, n - start);
         for (size_t i = 0; i < count; ++i)
         {
             for (size_t c = 0; c < lanes; ++c)

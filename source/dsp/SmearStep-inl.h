@@ -18,6 +18,12 @@ namespace dsp
 {
 namespace HWY_NAMESPACE
 {
+// The kernels' samples go in and out through buffers of lane-interleaved frames, filled
+// and emptied outside the loop, this many at a time: assembling a vector from scalar
+// stores inside it would stall its load behind them, and the loop waits on every sample
+// already.
+constexpr size_t kSmearFramesPerPass = 128;
+
 // The loop's memories for `lanes` channels side by side, one per lane (lanes is 1 or 2).
 // Its critical path is kept short: the drive's scalings come in from outside it (1.5 k in,
 // (2/3) / k out, a multiplication in place of the division), the low-pass and the

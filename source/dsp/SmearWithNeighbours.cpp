@@ -19,10 +19,6 @@ namespace HWY_NAMESPACE
 {
 namespace hn = hwy::HWY_NAMESPACE;
 
-// As in smearFeedbackBlock: the samples go in and out through buffers of lane-interleaved
-// frames, filled and emptied outside the loop.
-constexpr size_t kFramesPerPass = 128;
-
 // StereoBiquad's step on `lanes` channels side by side.
 template <class D>
 struct BiquadLanes
@@ -93,14 +89,14 @@ HWY_INLINE void runChain (DF df, size_t lanes, float* const* samples, size_t n, 
     const auto release = hn::Set (df, withEnvelope ? envelope->releaseCoeff : 0.0f);
 
     // One spare frame, as a full vector may be wider than the lanes in use.
-    HWY_ALIGN float frames[(kFramesPerPass + 1) * hn::MaxLanes (DF())] = {};
-    HWY_ALIGN float levelFrames[(kFramesPerPass + 1) * hn::MaxLanes (DF())] = {};
-    HWY_ALIGN double curvedFrames[(kFramesPerPass + 1) * hn::MaxLanes (DD())] = {};
-    float inner[kFramesPerPass], outer[kFramesPerPass];
+    HWY_ALIGN float frames[(kSmearFramesPerPass + 1) * hn::MaxLanes (DF())] = {};
+    HWY_ALIGN float levelFrames[(kSmearFramesPerPass + 1) * hn::MaxLanes (DF())] = {};
+    HWY_ALIGN double curvedFrames[(kSmearFramesPerPass + 1) * hn::MaxLanes (DD())] = {};
+    float inner[kSmearFramesPerPass], outer[kSmearFramesPerPass];
     const size_t stride = hn::Lanes (df), doubleStride = hn::Lanes (dd);
-    for (size_t start = 0; start < n; start += kFramesPerPass)
+    for (size_t start = 0; start < n; start += kSmearFramesPerPass)
     {
-        const size_t count = std::min (kFramesPerPass, n - start);
+        const size_t count = std::min (kSmearFramesPerPass, n - start);
         for (size_t i = 0; i < count; ++i)
         {
             for (size_t c = 0; c < lanes; ++c)
