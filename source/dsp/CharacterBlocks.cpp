@@ -75,9 +75,8 @@ static void PushDistortion (const double* curved, const double* offsets, const f
         out[i] = (curved[i] - offsets[i]) / (double) drive[i] - (double) dry[i];
 }
 
-template <bool added>
-static void MixInPlace (float* HWY_RESTRICT x, const float* HWY_RESTRICT y, const float* HWY_RESTRICT wet,
-                        const float* HWY_RESTRICT gain, size_t n)
+static void WetMix (float* HWY_RESTRICT x, const float* HWY_RESTRICT y, const float* HWY_RESTRICT wet,
+                    const float* HWY_RESTRICT gain, size_t n)
 {
     const FloatTag d;
     const size_t lanes = hn::Lanes (d);
@@ -85,27 +84,11 @@ static void MixInPlace (float* HWY_RESTRICT x, const float* HWY_RESTRICT y, cons
     for (; i + lanes <= n; i += lanes)
     {
         const auto dry = hn::LoadU (d, x + i);
-        auto wetSignal = hn::LoadU (d, y + i);
-        if constexpr (added)
-            wetSignal = hn::Add (dry, wetSignal);
-        const auto mixed = hn::Add (dry, hn::Mul (hn::LoadU (d, wet + i), hn::Sub (wetSignal, dry)));
+        const auto mixed = hn::Add (dry, hn::Mul (hn::LoadU (d, wet + i), hn::Sub (hn::LoadU (d, y + i), dry)));
         hn::StoreU (hn::Mul (hn::LoadU (d, gain + i), mixed), d, x + i);
     }
     for (; i < n; ++i)
-    {
-        const float wetSignal = added ? x[i] + y[i] : y[i];
-        x[i] = gain[i] * (x[i] + wet[i] * (wetSignal - x[i]));
-    }
-}
-
-static void WetMix (float* x, const float* y, const float* wet, const float* gain, size_t n)
-{
-    MixInPlace<false> (x, y, wet, gain, n);
-}
-
-static void AddedWetMix (float* x, const float* added, const float* wet, const float* gain, size_t n)
-{
-    MixInPlace<true> (x, added, wet, gain, n);
+        x[i] = gain[i] * (x[i] + wet[i] * (y[i] - x[i]));
 }
 
 static void BlendMix (float* HWY_RESTRICT x, const float* HWY_RESTRICT y, const float* HWY_RESTRICT blend, size_t n)
@@ -134,7 +117,6 @@ HWY_EXPORT (DivideByDrive);
 HWY_EXPORT (PushArguments);
 HWY_EXPORT (PushDistortion);
 HWY_EXPORT (WetMix);
-HWY_EXPORT (AddedWetMix);
 HWY_EXPORT (BlendMix);
 
 void divideByDrive (const double* num, const float* drive, double* out, size_t n) noexcept
@@ -157,11 +139,6 @@ void pushDistortion (const double* curved, const double* offsets, const float* d
 void wetMix (float* x, const float* y, const float* wet, const float* gain, size_t n) noexcept
 {
     HWY_DYNAMIC_DISPATCH (WetMix) (x, y, wet, gain, n);
-}
-
-void addedWetMix (float* x, const float* added, const float* wet, const float* gain, size_t n) noexcept
-{
-    HWY_DYNAMIC_DISPATCH (AddedWetMix) (x, added, wet, gain, n);
 }
 
 void blendMix (float* x, const float* y, const float* blend, size_t n) noexcept

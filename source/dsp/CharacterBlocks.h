@@ -26,9 +26,6 @@ void pushDistortion (const double* curved, const double* offsets, const float* d
 // A character's mix in place: x[i] = gain[i] · (x[i] + wet[i] · (y[i] − x[i])).
 void wetMix (float* x, const float* y, const float* wet, const float* gain, size_t n) noexcept;
 
-// The same mix for a character that adds to the dry signal, y[i] = x[i] + added[i].
-void addedWetMix (float* x, const float* added, const float* wet, const float* gain, size_t n) noexcept;
-
 // The on/off blend in place: x[i] = blend[i] · y[i] + (1 − blend[i]) · x[i].
 void blendMix (float* x, const float* y, const float* blend, size_t n) noexcept;
 } // namespace dsp

@@ -1,15 +1,13 @@
 // Compiled once per instruction set by Highway; the best one the CPU has is picked at run
-// time, once per block. The loop's critical path is kept short: the drive's scalings are
-// taken per sample outside it (1.5 k in, (2/3) / k out, a multiplication in place of the
-// division), the low-pass and the feedback sum run as multiply-adds, and the tanh is the
-// rational one. All of it stays within 1e-6 relative of the per-sample loop.
+// time, once per block. The loop itself is SmearLoop's (SmearStep-inl.h), within 1e-6
+// relative of the per-sample loop.
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "dsp/SmearFeedback.cpp"
 #include <hwy/foreach_target.h>
 
 #include <hwy/highway.h>
 
-#include "dsp/RationalTanh-inl.h"
+#include "dsp/SmearStep-inl.h"
 
 #include "dsp/SmearFeedback.h"
 
@@ -22,50 +20,32 @@ namespace HWY_NAMESPACE
 {
 namespace hn = hwy::HWY_NAMESPACE;
 
-// Samples go in and out through buffers of lane-interleaved frames, filled and emptied
-// outside the loop: assembling a vector from scalar stores inside it would stall its
-// load behind them, and the loop waits on every sample already.
-constexpr size_t kFramesPerPass = 128;
-
 // `lanes` channels side by side, one per lane (lanes is 1 or 2).
 template <class D>
 HWY_INLINE void runLoop (D d, const float* const* in, float* const* out, size_t lanes, size_t n, const float* drive,
                          float lowpassCoeff, SmearMemory* memories)
 {
-    HWY_ALIGN float lane[hn::MaxLanes (D())] = {};
-    for (size_t c = 0; c < lanes; ++c)
-        lane[c] = memories[c].feedback;
-    auto feedback = hn::Load (d, lane);
-    for (size_t c = 0; c < lanes; ++c)
-        lane[c] = memories[c].lowpass;
-    auto lowpass = hn::Load (d, lane);
-
-    const auto coeff = hn::Set (d, lowpassCoeff);
-    const auto oneMinusCoeff = hn::Set (d, 1.0f - lowpassCoeff);
-    const auto feedbackShare = hn::Set (d, SmearMemory::kFeedback);
+    SmearLoop<D> loop (d, lanes, lowpassCoeff, memories);
 
     // One spare frame, as a full vector may be wider than the lanes in use.
-    HWY_ALIGN float frames[(kFramesPerPass + 1) * hn::MaxLanes (D())] = {};
-    float inner[kFramesPerPass], outer[kFramesPerPass];
+    HWY_ALIGN float frames[(kSmearFramesPerPass + 1) * hn::MaxLanes (D())] = {};
+    float inner[kSmearFramesPerPass], outer[kSmearFramesPerPass];
     const size_t stride = hn::Lanes (d);
-    for (size_t start = 0; start < n; start += kFramesPerPass)
+    for (size_t start = 0; start < n; start += kSmearFramesPerPass)
     {
-        const size_t count = std::min (kFramesPerPass, n - start);
+        const size_t count = std::min (kSmearFramesPerPass, n - start);
         for (size_t i = 0; i < count; ++i)
         {
             for (size_t c = 0; c < lanes; ++c)
                 frames[i * stride + c] = in[c][start + i];
-            inner[i] = 1.5f * drive[start + i];
-            outer[i] = (2.0f / 3.0f) / drive[start + i];
+            inner[i] = smearInnerScale (drive[start + i]);
+            outer[i] = smearOuterScale (drive[start + i]);
         }
 
         for (size_t i = 0; i < count; ++i)
         {
             const auto x = hn::LoadU (d, frames + i * stride);
-            lowpass = hn::MulAdd (oneMinusCoeff, feedback, hn::Mul (coeff, lowpass));
-            const auto u = hn::Mul (hn::Set (d, inner[i]), hn::MulAdd (feedbackShare, lowpass, x));
-            feedback = hn::Mul (rationalTanh (d, u), hn::Set (d, outer[i]));
-            hn::StoreU (feedback, d, frames + i * stride);
+            hn::StoreU (loop.step (d, x, inner[i], outer[i]), d, frames + i * stride);
         }
 
         for (size_t i = 0; i < count; ++i)
@@ -73,12 +53,7 @@ HWY_INLINE void runLoop (D d, const float* const* in, float* const* out, size_t 
                 out[c][start + i] = frames[i * stride + c];
     }
 
-    hn::Store (feedback, d, lane);
-    for (size_t c = 0; c < lanes; ++c)
-        memories[c].feedback = lane[c];
-    hn::Store (lowpass, d, lane);
-    for (size_t c = 0; c < lanes; ++c)
-        memories[c].lowpass = lane[c];
+    loop.save (d, lanes, memories);
 }
 
 static void SmearBlock (const float* const* in, float* const* out, int numChannels, size_t n, const float* drive,

@@ -113,13 +113,6 @@ TEST (CharacterBlocks, EveryBlockEqualsThePerSampleLoopBitForBitOnEveryDispatchT
               (plain ? Plain::wetMix : dsp::wetMix) (x.data() + o, m.y.data() + o, m.wet.data() + o,
                                                       m.gain.data() + o, n);
           } },
-        { "addedWetMix",
-          [&] (size_t o, size_t n, bool plain) {
-              auto& x = floats (plain);
-              x = m.x;
-              (plain ? Plain::addedWetMix : dsp::addedWetMix) (x.data() + o, m.y.data() + o, m.wet.data() + o,
-                                                                m.gain.data() + o, n);
-          } },
         { "blendMix",
           [&] (size_t o, size_t n, bool plain) {
               auto& x = floats (plain);

@@ -561,3 +561,112 @@ TEST (CharacterStage, GlueAddsNoLowFrequencyResidueAtAnyRateOrFactor)
                 EXPECT_LT (test::bandDbc (out.left, out.size() - frame, frame, 2.0, 150.0, 1000.0, rate), -100.0);
             }
 }
+
+// Smear's loop carries Glue's end and Push's envelope along: the samples, the levels and
+// every memory must be those of the separate passes it stands in for (Glue's filters and
+// mix, smearFeedbackBlock and its mix, Push's envelope), bit for bit, with either
+// neighbour or both, mono and stereo, over runs of odd lengths that carry the memories
+// on, on every dispatch target.
+TEST (CharacterStage, SmearsLoopWithItsNeighboursEqualsTheSeparatePassesBitForBit)
+{
+    juce::ScopedNoDenormals flush;
+    const auto material = stagekit::harshMaterial (kRate);
+    const int runLengths[] { 256, 1, 37, 129, 200 };
+
+    // Per-sample drives, wets and gains that move, as during a glide.
+    std::array<std::array<float, CharacterRun::kMaxLength>, 3> drive, wet, gain;
+    for (size_t k = 0; k < 3; ++k)
+        for (size_t i = 0; i < (size_t) CharacterRun::kMaxLength; ++i)
+        {
+            const float t = (float) i / CharacterRun::kMaxLength;
+            drive[k][i] = zap::driveFor (0.3f + 0.7f * t);
+            wet[k][i] = 1.0f - 0.4f * t * (float) (k + 1) / 3.0f;
+            gain[k][i] = 1.1f - 0.05f * t;
+        }
+    auto runOf = [&] (size_t k, int length) {
+        return CharacterRun { drive[k].data(), wet[k].data(), gain[k].data(), length };
+    };
+
+    auto same = [] (const auto& a, const auto& b) { return std::memcmp (&a, &b, sizeof (a)) == 0; };
+
+    // Glue's end, Push's envelope: Smear alone runs smearFeedbackBlock itself.
+    const std::pair<bool, bool> neighbours[] { { true, true }, { true, false }, { false, true } };
+    for (const int numChannels : { 2, 1 })
+        for (const auto& [withGlue, withEnvelope] : neighbours)
+        {
+            SCOPED_TRACE (testing::Message()
+                          << numChannels << " channels, Glue " << withGlue << ", envelope " << withEnvelope);
+            test::forEachDispatchTarget (
+                [&]
+                {
+                CharacterStage fused, separate;
+                fused.prepare (kRate);
+                separate.prepare (kRate);
+                auto fusedOut = material, separateOut = material;
+                for (int start = 0, r = 0; start + CharacterRun::kMaxLength <= (int) material.size(); ++r)
+                {
+                    const int n = runLengths[r % (int) std::size (runLengths)];
+                    float* f[2] { fusedOut.left.data() + start, fusedOut.right.data() + start };
+                    float* s[2] { separateOut.left.data() + start, separateOut.right.data() + start };
+                    Glue::Curved fusedCurved[2], separateCurved[2];
+                    Push::Levels fusedLevels[2], separateLevels[2];
+                    const auto glueRun = runOf (zap::kGlue, n), smearRun = runOf (zap::kSmear, n);
+
+                    if (numChannels == 2)
+                    {
+                        fused.glue.shape<2> (f, glueRun, fusedCurved);
+                        separate.glue.shape<2> (s, glueRun, separateCurved);
+                    }
+                    else
+                    {
+                        fused.glue.shape<1> (f, glueRun, fusedCurved);
+                        separate.glue.shape<1> (s, glueRun, separateCurved);
+                    }
+
+                    const double* curvedRows[2] { fusedCurved[0], fusedCurved[1] };
+                    float* levelRows[2] { fusedLevels[0], fusedLevels[1] };
+                    const auto tail = fused.glue.tailOf (curvedRows, glueRun);
+                    const auto envelope =
+                        fused.push.envelopeInto (levelRows, fused.pushAttackCoeff, fused.pushReleaseCoeff);
+                    dsp::smearWithNeighboursBlock (f, numChannels, (size_t) n, withGlue ? &tail : nullptr,
+                                                   smearRun.drive, fused.smearLowpassCoeff, fused.smear.data(),
+                                                   { smearRun.wet, smearRun.gain }, withEnvelope ? &envelope : nullptr);
+
+                    if (withGlue && numChannels == 2)
+                        separate.glue.finish<2> (s, glueRun, separateCurved);
+                    else if (withGlue)
+                        separate.glue.finish<1> (s, glueRun, separateCurved);
+                    float smeared[2][CharacterRun::kMaxLength];
+                    float* smearedRows[2] { smeared[0], smeared[1] };
+                    dsp::smearFeedbackBlock (s, smearedRows, numChannels, (size_t) n, smearRun.drive,
+                                             separate.smearLowpassCoeff, separate.smear.data());
+                    for (int c = 0; c < numChannels; ++c)
+                        dsp::wetMix (s[c], smeared[c], smearRun.wet, smearRun.gain, (size_t) n);
+                    if (withEnvelope && numChannels == 2)
+                        separate.push.followEnvelope<2> (s, separateLevels, n, separate.pushAttackCoeff,
+                                                         separate.pushReleaseCoeff);
+                    else if (withEnvelope)
+                        separate.push.followEnvelope<1> (s, separateLevels, n, separate.pushAttackCoeff,
+                                                         separate.pushReleaseCoeff);
+
+                    for (int c = 0; c < numChannels; ++c)
+                    {
+                        ASSERT_EQ (std::memcmp (f[c], s[c], (size_t) n * sizeof (float)), 0)
+                            << "channel " << c << ", run from " << start;
+                        if (withEnvelope)
+                        {
+                            ASSERT_EQ (std::memcmp (fusedLevels[c], separateLevels[c], (size_t) n * sizeof (float)), 0)
+                                << "levels of channel " << c << ", run from " << start;
+                        }
+                    }
+                    start += n;
+                }
+                EXPECT_NE (fusedOut.left, material.left); // the loop did work
+                EXPECT_TRUE (same (fused.smear, separate.smear));
+                EXPECT_TRUE (same (fused.push.envelope, separate.push.envelope));
+                for (auto [a, b] : { std::pair (&fused.glue.deEmphasis, &separate.glue.deEmphasis),
+                                     std::pair (&fused.glue.headBump, &separate.glue.headBump) })
+                    EXPECT_TRUE (same (a->s1, b->s1) && same (a->s2, b->s2));
+            });
+        }
+}

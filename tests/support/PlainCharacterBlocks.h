@@ -42,12 +42,6 @@ struct PlainCharacterBlocks
             x[i] = mix (x[i], y[i], wet[i], gain[i]);
     }
 
-    static void addedWetMix (float* x, const float* added, const float* wet, const float* gain, size_t n)
-    {
-        for (size_t i = 0; i < n; ++i)
-            x[i] = mix (x[i], x[i] + added[i], wet[i], gain[i]);
-    }
-
     static void blendMix (float* x, const float* y, const float* blend, size_t n)
     {
         for (size_t i = 0; i < n; ++i)

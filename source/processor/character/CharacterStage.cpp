@@ -36,25 +36,26 @@ float stepTowards (float value, float target, float step) noexcept
     return target > value ? std::min (value + step, target) : std::max (value - step, target);
 }
 
-std::array<float, zap::kNumCharacters> targetsOf (const std::array<dsp::ParameterRamp, zap::kNumCharacters>& ramps)
-{
-    return { ramps[0].getTarget(), ramps[1].getTarget(), ramps[2].getTarget() };
-}
-} // namespace
-
-// The blocker fades with the blend, so leaving or entering the stage never steps by the
-// offset or low end it was holding back.
+// The DC blocker's recursion for the first NumChannels channels, its memories held in
+// registers over a stretch: both channels side by side in one vector, the same operations
+// per channel.
 template <size_t NumChannels>
-void CharacterStage::blockDc (float* const* samples, const float* blend, int n) noexcept
+struct DcSteps
 {
-    float blocked[NumChannels][CharacterRun::kMaxLength];
-    if constexpr (NumChannels == 2)
+    using Pair = dsp::StereoBiquad::Pair;
+
+    Pair coeff, in, out;
+
+    DcSteps (double c, const std::array<double, 2>& x1, const std::array<double, 2>& y1) noexcept
+        : coeff { c, c },
+          in { x1[0], x1[1] },
+          out { y1[0], y1[1] }
     {
-        // Both channels side by side in one vector: the same operations per channel.
-        using Pair = dsp::StereoBiquad::Pair;
-        const Pair coeff { dcCoeff, dcCoeff };
-        Pair in { dcX1[0], dcX1[1] }, out { dcY1[0], dcY1[1] };
-        for (int i = 0; i < n; ++i)
+    }
+
+    void step (const float* const* samples, float (*blocked)[CharacterRun::kMaxLength], int i) noexcept
+    {
+        if constexpr (NumChannels == 2)
         {
             const Pair x { (double) samples[0][i], (double) samples[1][i] };
             out = coeff * out + (x - in);
@@ -62,24 +63,83 @@ void CharacterStage::blockDc (float* const* samples, const float* blend, int n) 
             blocked[0][i] = (float) out[0];
             blocked[1][i] = (float) out[1];
         }
-        dcX1 = { in[0], in[1] };
-        dcY1 = { out[0], out[1] };
-    }
-    else
-    {
-        double in = dcX1[0], out = dcY1[0];
-        for (int i = 0; i < n; ++i)
+        else
         {
             const double x = (double) samples[0][i];
-            out = dcCoeff * out + (x - in);
-            in = x;
-            blocked[0][i] = (float) out;
+            out[0] = coeff[0] * out[0] + (x - in[0]);
+            in[0] = x;
+            blocked[0][i] = (float) out[0];
         }
-        dcX1[0] = in;
-        dcY1[0] = out;
     }
+
+    void save (std::array<double, 2>& x1, std::array<double, 2>& y1) const noexcept
+    {
+        for (size_t c = 0; c < NumChannels; ++c)
+        {
+            x1[c] = in[c];
+            y1[c] = out[c];
+        }
+    }
+};
+
+std::array<float, zap::kNumCharacters> targetsOf (const std::array<dsp::ParameterRamp, zap::kNumCharacters>& ramps)
+{
+    return { ramps[0].getTarget(), ramps[1].getTarget(), ramps[2].getTarget() };
+}
+} // namespace
+
+// Glue, Smear and Push in turn over one stretch, then the DC blocker, which fades with the
+// blend, so leaving or entering the stage never steps by the offset or low end it was
+// holding back. With Smear in, Glue's end and Push's envelope run inside Smear's loop; with
+// Push in, the blocker inside its high-pass's, and the next chunk's pre-emphasis inside
+// the blocker's: each loop waits on every sample anyway.
+template <size_t NumChannels>
+void CharacterStage::runCharacters (float* const* samples, const Stretch& s) noexcept
+{
+    const bool glueOn = s.active[zap::kGlue], smearOn = s.active[zap::kSmear], pushOn = s.active[zap::kPush];
+    const int n = s.glue.length;
+
+    Glue::Curved curved[NumChannels];
+    if (glueOn)
+        glue.shape<NumChannels> (samples, s.glue, curved, s.preEmphasisAhead ? s.preEmphasized : nullptr);
+
+    float blocked[NumChannels][CharacterRun::kMaxLength];
+    DcSteps<NumChannels> dc (dcCoeff, dcX1, dcY1);
+    auto preEmphasis = glue.preEmphasis; // in registers: the loop stores to the samples
+    auto blockDc = [&] (int i) noexcept {
+        dc.step (samples, blocked, i);
+        if (i < s.nextLength)
+            Glue::preEmphasize<NumChannels> (preEmphasis, s.next.data(), i, s.preEmphasized);
+    };
+
+    Push::Levels levels[NumChannels];
+    if (smearOn && (glueOn || pushOn))
+    {
+        const double* curvedRows[kMaxChannels] { curved[0], curved[NumChannels - 1] };
+        float* levelRows[kMaxChannels] { levels[0], levels[NumChannels - 1] };
+        const auto glueTail = glue.tailOf (curvedRows, s.glue);
+        const auto envelope = push.envelopeInto (levelRows, pushAttackCoeff, pushReleaseCoeff);
+        dsp::smearWithNeighboursBlock (samples, (int) NumChannels, (size_t) n, glueOn ? &glueTail : nullptr,
+                                       s.smear.drive, smearLowpassCoeff, smear.data(), { s.smear.wet, s.smear.gain },
+                                       pushOn ? &envelope : nullptr);
+    }
+    else if (glueOn)
+        glue.finish<NumChannels> (samples, s.glue, curved);
+    else if (smearOn)
+        smearChannels (samples, (int) NumChannels, s.smear, smearLowpassCoeff, smear.data());
+
+    if (! pushOn)
+        for (int i = 0; i < n; ++i)
+            blockDc (i);
+    else if (smearOn)
+        push.distort<NumChannels> (samples, s.push, levels, blockDc);
+    else
+        push.process<NumChannels> (samples, s.push, pushAttackCoeff, pushReleaseCoeff, blockDc);
+    dc.save (dcX1, dcY1);
+    if (s.nextLength > 0)
+        glue.preEmphasis = preEmphasis;
     for (size_t c = 0; c < NumChannels; ++c)
-        dsp::blendMix (samples[c], blocked[c], blend, (size_t) n);
+        dsp::blendMix (samples[c], blocked[c], s.blend, (size_t) n);
 }
 
 void CharacterStage::process (juce::AudioBuffer<float>& working, const Call& call) noexcept
@@ -156,6 +216,12 @@ void CharacterStage::process (juce::AudioBuffer<float>& working, const Call& cal
             standAt (i, steady);
         }
 
+    // With the amounts still, each chunk is one stretch and Glue runs throughout or not at
+    // all: its pre-emphasis, which only reads the input, goes a chunk ahead.
+    const bool glueAhead = ! amountsGlide && steady.active[zap::kGlue];
+    Glue::Curved preEmphasized[kMaxChannels];
+    bool preEmphasisAhead = false;
+
     for (int start = 0; start < numSamples; start += kChunk)
     {
         const int n = std::min (kChunk, numSamples - start);
@@ -185,28 +251,22 @@ void CharacterStage::process (juce::AudioBuffer<float>& working, const Call& cal
                 return CharacterRun { drive[k].data() + from, wet[k].data() + from, gain[k].data() + from, to - from };
             };
             std::array<float*, kMaxChannels> stretch { at[0] + from, numChannels > 1 ? at[1] + from : nullptr };
-            if (active[zap::kGlue][(size_t) from])
-            {
-                if (stereo)
-                    glue.process<2> (stretch.data(), runOf (zap::kGlue));
-                else
-                    glue.process<1> (stretch.data(), runOf (zap::kGlue));
-            }
-            if (active[zap::kSmear][(size_t) from])
-                smearChannels (stretch.data(), numChannels, runOf (zap::kSmear), smearLowpassCoeff, smear.data());
-            if (active[zap::kPush][(size_t) from])
-            {
-                if (stereo)
-                    push.process<2> (stretch.data(), runOf (zap::kPush), pushAttackCoeff, pushReleaseCoeff);
-                else
-                    push.process<1> (stretch.data(), runOf (zap::kPush), pushAttackCoeff, pushReleaseCoeff);
-            }
+            const Stretch characters { runOf (zap::kGlue),
+                                       runOf (zap::kSmear),
+                                       runOf (zap::kPush),
+                                       { active[zap::kGlue][(size_t) from], active[zap::kSmear][(size_t) from],
+                                         active[zap::kPush][(size_t) from] },
+                                       blend + from,
+                                       preEmphasized,
+                                       preEmphasisAhead,
+                                       { data[0] + start + n, numChannels > 1 ? data[1] + start + n : nullptr },
+                                       glueAhead ? std::min (kChunk, numSamples - start - n) : 0 };
+            if (stereo)
+                runCharacters<2> (stretch.data(), characters);
+            else
+                runCharacters<1> (stretch.data(), characters);
         }
-
-        if (stereo)
-            blockDc<2> (at.data(), blend, n);
-        else
-            blockDc<1> (at.data(), blend, n);
+        preEmphasisAhead = glueAhead;
     }
 
     // Whatever blew up is forgotten: silence for the bad samples, rest for the memories.

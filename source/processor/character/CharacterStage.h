@@ -92,6 +92,22 @@ struct CharacterStage
     void process (juce::AudioBuffer<float>& working, const Call& call) noexcept;
 
 private:
+    // One stretch of samples over which each character stays in or out.
+    struct Stretch
+    {
+        CharacterRun glue, smear, push;
+        std::array<bool, zap::kNumCharacters> active;
+        const float* blend; // the on/off blend per sample
+
+        // Glue's pre-emphasis of this stretch, when the chunk before took it ahead, and
+        // the next chunk's samples for this stretch to take it ahead in turn (a length of
+        // 0 when it does not): both in `preEmphasized`.
+        Glue::Curved* preEmphasized;
+        bool preEmphasisAhead;
+        std::array<const float*, kMaxChannels> next;
+        int nextLength;
+    };
+
     template <size_t NumChannels>
-    void blockDc (float* const* samples, const float* blend, int n) noexcept;
+    void runCharacters (float* const* samples, const Stretch& stretch) noexcept;
 };

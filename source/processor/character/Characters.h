@@ -7,6 +7,7 @@
 #include "dsp/AntiAliasedSaturator.h"
 #include "dsp/CharacterBlocks.h"
 #include "dsp/SmearFeedback.h"
+#include "dsp/SmearWithNeighbours.h"
 #include "dsp/StereoBiquad.h"
 
 // The three ZAP! characters over a run of samples at a time, for one or two channels: the
@@ -29,31 +30,62 @@ struct CharacterRun
 // The shelves cancel each other, so only the curve's colour and the bump remain.
 struct Glue
 {
+    using Curved = double[CharacterRun::kMaxLength];
+
     dsp::StereoBiquad preEmphasis, deEmphasis, headBump;
     std::array<dsp::AntiAliasedSaturator, 2> saturators;
 
-    // A run of the first NumChannels channels (one or two), in place.
+    // The first half: the pre-emphasis, the curve and its division by the drive. The
+    // pre-emphasis of the run may have been taken ahead (preEmphasize).
     template <size_t NumChannels>
-    void process (float* const* samples, const CharacterRun& run) noexcept
+    void shape (const float* const* samples, const CharacterRun& run, Curved* curved,
+                const Curved* preEmphasized = nullptr) noexcept
     {
-        double args[NumChannels][CharacterRun::kMaxLength], curved[NumChannels][CharacterRun::kMaxLength];
-        for (int i = 0; i < run.length; ++i)
-        {
-            double x[NumChannels], y[NumChannels];
+        double args[NumChannels][CharacterRun::kMaxLength];
+        if (preEmphasized != nullptr)
             for (size_t c = 0; c < NumChannels; ++c)
-                x[c] = (double) samples[c][i];
-            preEmphasis.process<NumChannels> (x, y);
-            for (size_t c = 0; c < NumChannels; ++c)
-                args[c][i] = y[c] * (double) run.drive[i];
-        }
+                for (int i = 0; i < run.length; ++i)
+                    args[c][i] = preEmphasized[c][i] * (double) run.drive[i];
+        else
+            for (int i = 0; i < run.length; ++i)
+            {
+                double x[NumChannels], y[NumChannels];
+                for (size_t c = 0; c < NumChannels; ++c)
+                    x[c] = (double) samples[c][i];
+                preEmphasis.process<NumChannels> (x, y);
+                for (size_t c = 0; c < NumChannels; ++c)
+                    args[c][i] = y[c] * (double) run.drive[i];
+            }
+        // Only the filter's recursion goes sample by sample; the curve and the divisions
+        // run over the whole run in vector lanes.
         for (size_t c = 0; c < NumChannels; ++c)
+        {
             dsp::antiAliasedCurveBlock (dsp::SoftCurve::character, args[c], curved[c], (size_t) run.length,
                                         saturators[c].prevArg, saturators[c].prevAntiderivative);
-        // Only the filters' recursions go sample by sample; the divisions and the mix
-        // run over the whole run in vector lanes.
-        float filtered[NumChannels][CharacterRun::kMaxLength];
-        for (size_t c = 0; c < NumChannels; ++c)
             dsp::divideByDrive (curved[c], run.drive, curved[c], (size_t) run.length);
+        }
+    }
+
+    // The pre-emphasis of sample i alone, into preEmphasized[c][i]: for a loop that takes
+    // the next run's ahead, along with a recursion of its own, through a copy of the
+    // filter, whose memories a loop keeps in registers.
+    template <size_t NumChannels>
+    static void preEmphasize (dsp::StereoBiquad& filter, const float* const* samples, int i,
+                              Curved* preEmphasized) noexcept
+    {
+        double x[NumChannels], y[NumChannels];
+        for (size_t c = 0; c < NumChannels; ++c)
+            x[c] = (double) samples[c][i];
+        filter.process<NumChannels> (x, y);
+        for (size_t c = 0; c < NumChannels; ++c)
+            preEmphasized[c][i] = y[c];
+    }
+
+    // The second half on its own: the de-emphasis, the head bump and the mix.
+    template <size_t NumChannels>
+    void finish (float* const* samples, const CharacterRun& run, const Curved* curved) noexcept
+    {
+        float filtered[NumChannels][CharacterRun::kMaxLength];
         for (int i = 0; i < run.length; ++i)
         {
             double x[NumChannels], y[NumChannels];
@@ -68,6 +100,12 @@ struct Glue
             dsp::wetMix (samples[c], filtered[c], run.wet, run.gain, (size_t) run.length);
     }
 
+    // The second half for a loop that runs it alongside Smear's.
+    dsp::GlueTail tailOf (const double* const* curved, const CharacterRun& run) noexcept
+    {
+        return { curved, memoriesOf (deEmphasis), memoriesOf (headBump), { run.wet, run.gain } };
+    }
+
     void clearMemories (size_t channel) noexcept
     {
         preEmphasis.clearMemories (channel);
@@ -75,10 +113,18 @@ struct Glue
         headBump.clearMemories (channel);
         saturators[channel].clearMemories();
     }
+
+private:
+    static dsp::BiquadMemories memoriesOf (dsp::StereoBiquad& filter) noexcept
+    {
+        return { filter.design, reinterpret_cast<double*> (&filter.s1), reinterpret_cast<double*> (&filter.s2) };
+    }
 };
 
 // Smear: the curve fed back on itself through a low-pass, thickening the low end. Its
-// loop waits on every sample, so both channels (two at most) run side by side in one vector.
+// loop waits on every sample, so both channels (two at most) run side by side in one
+// vector. With Glue or Push in too, Glue's end before it and Push's envelope after it step
+// along in the same loop instead (dsp::smearWithNeighboursBlock).
 inline void smearChannels (float* const* samples, int numChannels, const CharacterRun& run, float lowpassCoeff,
                            dsp::SmearMemory* memories) noexcept
 {
@@ -98,17 +144,27 @@ struct Push
     dsp::StereoBiquad highPass;
     std::array<dsp::AntiAliasedSaturator, 2> saturators;
 
-    // A run of the first NumChannels channels (one or two), in place.
-    template <size_t NumChannels>
-    void process (float* const* samples, const CharacterRun& run, float attackCoeff, float releaseCoeff) noexcept
+    using Levels = float[CharacterRun::kMaxLength];
+
+    // A run of the first NumChannels channels (one or two), in place; `then (i)` on each
+    // sample once Push has mixed it in.
+    template <size_t NumChannels, class Then>
+    void process (float* const* samples, const CharacterRun& run, float attackCoeff, float releaseCoeff,
+                  Then&& then) noexcept
     {
-        // The envelope and the high-pass go sample by sample; what lies between them runs
-        // over the whole run in vector lanes.
+        Levels levels[NumChannels];
+        followEnvelope<NumChannels> (samples, levels, run.length, attackCoeff, releaseCoeff);
+        distort<NumChannels> (samples, run, levels, then);
+    }
+
+    // What follows the envelope, from its levels. The envelope and the high-pass go sample
+    // by sample, the mix (dsp::wetMix's formula on x + the distortion) and `then` along with the high-pass,
+    // whose wait hides theirs; what lies between them runs over the whole run in vector lanes.
+    template <size_t NumChannels, class Then>
+    void distort (float* const* samples, const CharacterRun& run, const Levels* levels, Then&& then) noexcept
+    {
         double args[NumChannels][CharacterRun::kMaxLength], offsets[NumChannels][CharacterRun::kMaxLength],
             curved[NumChannels][CharacterRun::kMaxLength];
-        float levels[NumChannels][CharacterRun::kMaxLength];
-        followEnvelope<NumChannels> (samples, levels, run.length, attackCoeff, releaseCoeff);
-
         for (size_t c = 0; c < NumChannels; ++c)
         {
             dsp::pushArguments (samples[c], levels[c], run.drive, args[c], offsets[c], (size_t) run.length);
@@ -118,18 +174,21 @@ struct Push
             dsp::pushDistortion (curved[c], offsets[c], run.drive, samples[c], curved[c], (size_t) run.length);
         }
 
-        float filtered[NumChannels][CharacterRun::kMaxLength];
+        auto filter = highPass; // its memories in registers: the loop stores to the samples
         for (int i = 0; i < run.length; ++i)
         {
             double distortion[NumChannels], y[NumChannels];
             for (size_t c = 0; c < NumChannels; ++c)
                 distortion[c] = curved[c][i];
-            highPass.process<NumChannels> (distortion, y);
+            filter.process<NumChannels> (distortion, y);
             for (size_t c = 0; c < NumChannels; ++c)
-                filtered[c][i] = (float) y[c];
+            {
+                const float x = samples[c][i];
+                samples[c][i] = run.gain[i] * (x + run.wet[i] * ((x + (float) y[c]) - x));
+            }
+            then (i);
         }
-        for (size_t c = 0; c < NumChannels; ++c)
-            dsp::addedWetMix (samples[c], filtered[c], run.wet, run.gain, (size_t) run.length);
+        highPass = filter;
     }
 
     // The envelope's recursion, its level at every sample into `levels`. Two channels
@@ -137,8 +196,8 @@ struct Push
     // same operations per channel as one at a time, without a branch that noise would
     // make unpredictable.
     template <size_t NumChannels>
-    void followEnvelope (const float* const* samples, float (*levels)[CharacterRun::kMaxLength], int length,
-                         float attackCoeff, float releaseCoeff) noexcept
+    void followEnvelope (const float* const* samples, Levels* levels, int length, float attackCoeff,
+                         float releaseCoeff) noexcept
     {
         if constexpr (NumChannels == 2)
         {
@@ -168,6 +227,12 @@ struct Push
             }
             envelope[0] = level;
         }
+    }
+
+    // The envelope for a loop that runs it alongside Smear's.
+    dsp::EnvelopeFollower envelopeInto (float* const* levels, float attackCoeff, float releaseCoeff) noexcept
+    {
+        return { attackCoeff, releaseCoeff, envelope.data(), levels };
     }
 
     void clearMemories (size_t channel) noexcept
