@@ -20,4 +20,16 @@ inline float selectWithoutBranch (bool takeA, float a, float b) noexcept
     std::memcpy (&out, &chosen, sizeof (float));
     return out;
 }
+
+// a where x < y, else b, for a and b that are both worked out already: the compiler may
+// not move either into a branch of its own, so the choice stays a compare and a blend
+// beside their arithmetic (where floats live in SSE registers, a compare-and-mask
+// select costs about as little as an add).
+inline float selectWhereLess (float x, float y, float a, float b) noexcept
+{
+#if defined(__GNUC__) && defined(__SSE_MATH__)
+    asm ("" : "+x"(a), "+x"(b));
+#endif
+    return x < y ? a : b;
+}
 } // namespace dsp

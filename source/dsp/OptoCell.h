@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "dsp/BranchFreeSelect.h"
 #include "dsp/Decibels.h"
 #include "dsp/NothingAlongside.h"
 #include "dsp/VectorMath.h"
@@ -167,6 +168,16 @@ private:
             level = aReleaseLevel * level + (1.0f - aReleaseLevel) * v;
     }
 
+    // One step of a release path toward target: the attack coefficient where the path lies
+    // above it, else the release's, as c · path + (1 − c) · target. Both steps are taken and
+    // the comparison picks one, beside the multiplications instead of in front of them.
+    float smoothed (float path, float target, float release) const noexcept
+    {
+        const float viaAttack = aAttack * path + (1.0f - aAttack) * target;
+        const float viaRelease = release * path + (1.0f - release) * target;
+        return selectWhereLess (target, path, viaAttack, viaRelease);
+    }
+
     // The gain computer and both release paths for one level in dB; returns the reduction.
     float follow (float levelDb, float thresholdDb) noexcept
     {
@@ -174,10 +185,8 @@ private:
 
         refreshSlowRelease();
 
-        const float cFast = fast > target ? aAttack : aReleaseFast;
-        fast = cFast * fast + (1.0f - cFast) * target;
-        const float cSlow = slow > target ? aAttack : aReleaseSlow;
-        slow = cSlow * slow + (1.0f - cSlow) * target;
+        fast = smoothed (fast, target, aReleaseFast);
+        slow = smoothed (slow, target, aReleaseSlow);
 
         gainReductionDb = (1.0f - memory / 2.0f) * fast + (memory / 2.0f) * slow;
 

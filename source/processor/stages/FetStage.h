@@ -38,8 +38,12 @@ inline float smoothedGainDb (float stateDb, float levelDb, float slope, float at
     // few samples on noise, so the target is chosen without a branch.
     const float reduction = (kThresholdDb - levelDb) * slope;
     const float target = dsp::selectWithoutBranch (levelDb > kThresholdDb, reduction, 0.0f);
-    const float a = target < stateDb ? attack : release;
-    return a * stateDb + (1.0f - a) * target;
+    // Both smoothing steps are taken and the comparison picks one afterwards, beside the
+    // multiplications instead of in front of them: the wait from one state to the next is
+    // a multiply, an add and a select. Each step is a · state + (1 − a) · target as ever.
+    const float viaAttack = attack * stateDb + (1.0f - attack) * target;
+    const float viaRelease = release * stateDb + (1.0f - release) * target;
+    return dsp::selectWhereLess (target, stateDb, viaAttack, viaRelease);
 }
 
 // One detector step on an instantaneous magnitude (no envelope before the dB

@@ -237,6 +237,15 @@ inline void applyGains (StereoMode mode, float* left, float* right, int i, float
     right[i] = (midOut - sideOut) * m + right[i] * (1.0f - m);
 }
 
+// What applyGains() does to one channel of n linked samples once the stage has settled in
+// (a mix of 1).
+inline void applyLinkedGains (float* channel, const float* gains, float wet, int n) noexcept
+{
+    constexpr float m = 1.0f;
+    for (int i = 0; i < n; ++i)
+        channel[i] = channel[i] * gains[i] * wet * m + channel[i] * (1.0f - m);
+}
+
 // Settings of one call of a stereo compressor.
 struct CompressorCall
 {
@@ -390,7 +399,14 @@ void runStereoCompressorInBlocks (juce::AudioBuffer<float>& buffer, dsp::StageFr
         current = 1 - current;
         magnitudesReady = true;
 
-        if (frame.isSettledIn())
+        if (frame.isSettledIn() && mode == StereoMode::linked)
+        {
+            // applyGains() channel by channel, in loops plain enough to run in vector lanes.
+            applyLinkedGains (left + start, gains[0], wet, n);
+            if (right != nullptr)
+                applyLinkedGains (right + start, gains[0], wet, n);
+        }
+        else if (frame.isSettledIn())
             for (int k = 0; k < n; ++k)
                 applyGains (mode, left, right, start + k, gains[0][k], gains[1][k], wet, 1.0f);
         else
