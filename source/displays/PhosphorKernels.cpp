@@ -193,12 +193,12 @@ template <class D, class VI>
 HWY_INLINE hn::Vec<D> Lookup (D d, const float* table, VI index)
 {
     const hn::RebindToSigned<D> di;
-    const int lanes = (int) hn::Lanes (d);
-    if (hn::AllTrue (di, hn::Lt (index, hn::Set (di, lanes))))
-        return hn::TableLookupLanes (hn::LoadU (d, table), hn::IndicesFromVec (d, index));
 #if HWY_TARGET == HWY_AVX3 || HWY_TARGET == HWY_AVX3_DL
     // AVX-512 picks from the 32 entries of two registers in one instruction, by the low five
-    // bits of each index: the halo's glow, mostly below entry 128, needs no gather.
+    // bits of each index: the halo's glow, mostly below entry 128, needs no gather. A vector
+    // within the first 16 entries takes this way too, through the first pair: whether a
+    // trace's vector stays within them changes from one vector to the next as the trace
+    // moves, and a test that guesses it wrong costs more than the picks it would save.
     constexpr int kPairEntries = 32, kPairs = 4;
     if (hn::AllTrue (di, hn::Lt (index, hn::Set (di, kPairs * kPairEntries))))
     {
@@ -216,7 +216,10 @@ HWY_INLINE hn::Vec<D> Lookup (D d, const float* table, VI index)
         }
         return entry;
     }
-#endif
+#else
+    const int lanes = (int) hn::Lanes (d);
+    if (hn::AllTrue (di, hn::Lt (index, hn::Set (di, lanes))))
+        return hn::TableLookupLanes (hn::LoadU (d, table), hn::IndicesFromVec (d, index));
     if (hn::AllTrue (di, hn::Lt (index, hn::Set (di, kSmallTableVectors * lanes))))
     {
         // Lanes is a power of two: the low bits pick the entry within each vector.
@@ -227,6 +230,7 @@ HWY_INLINE hn::Vec<D> Lookup (D d, const float* table, VI index)
                                     hn::TableLookupLanes (hn::LoadU (d, table + k * lanes), within), entry);
         return entry;
     }
+#endif
     return hn::GatherIndex (d, table, index);
 }
 
