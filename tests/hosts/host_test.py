@@ -483,28 +483,25 @@ class States:
 # Our X servers keep off the low display numbers: a framework process started without
 # DISPLAY (the unit tests, halcyra-render --snapshot) falls back to :0, and would attach to
 # a test's server there and die when that test ends it.
-XVFB_FIRST_DISPLAY = 200
+X_FIRST_DISPLAY = 200
 
 
-def start_xvfb(procs, work):
-    """Starts an Xvfb on the first free display from XVFB_FIRST_DISPLAY and returns its name."""
-    first = XVFB_FIRST_DISPLAY + os.getpid() % 400
+def start_x_server(procs, what, command):
+    """Starts an X server on the first free display from X_FIRST_DISPLAY and returns its
+    name. command(number, fd) is its command line for that display number, with the file
+    descriptor it names the display on once it is ready (-displayfd)."""
+    first = X_FIRST_DISPLAY + os.getpid() % 400
     for number in range(first, first + 50):
         if Path(f"/tmp/.X11-unix/X{number}").exists() or Path(f"/tmp/.X{number}-lock").exists():
             continue
         read_end, write_end = os.pipe()
-        # No key autorepeat: on a loaded machine a late key release would type a key twice.
-        # Tall enough for jalv.gtk3 to show all 41 rows unscrolled, so a row is always at
-        # the same place.
-        procs.start(f"xvfb-{number}", ["Xvfb", f":{number}", "-displayfd", str(write_end), "-screen", "0",
-                                       "1600x2000x24", "-nolisten", "tcp", "-ardelay", "60000"],
-                    pass_fds=(write_end,))
+        procs.start(f"{what}-{number}", command(number, write_end), pass_fds=(write_end,))
         os.close(write_end)
         named = b""
         deadline = time.monotonic() + 20
         while not named.endswith(b"\n"):
             if time.monotonic() > deadline:
-                raise Failure("timed out waiting for Xvfb to name its display")
+                raise Failure(f"timed out waiting for {what} to name its display")
             chunk = os.read(read_end, 16)
             if not chunk:
                 break  # taken meanwhile: the server ended; try the next number
@@ -513,6 +510,16 @@ def start_xvfb(procs, work):
         if named.endswith(b"\n"):
             return ":" + named.decode().strip()
     raise Failure(f"found no free X display from :{first} to :{first + 49}")
+
+
+def start_xvfb(procs, work):
+    """An Xvfb for the tests' windows; returns its display name."""
+    # No key autorepeat: on a loaded machine a late key release would type a key twice.
+    # Tall enough for jalv.gtk3 to show all 41 rows unscrolled, so a row is always at
+    # the same place.
+    return start_x_server(procs, "xvfb", lambda number, fd: [
+        "Xvfb", f":{number}", "-displayfd", str(fd), "-screen", "0", "1600x2000x24", "-nolisten", "tcp",
+        "-ardelay", "60000"])
 
 
 def xdotool(env, *args, timeout=10):
@@ -639,7 +646,7 @@ def save_state_with_jalv_gtk(procs, jack, env, work, input_row, loop, inputs, ou
         xdotool(genv, "key", "Return")
         # A starved toolkit takes the keys late, so the value can reach the plug-in during a
         # capture or after it: measure until the level is the typed one or stays put.
-        for capture in range(1, GTK_CAPTURES + 1):
+        for _ in range(GTK_CAPTURES):
             time.sleep(0.5)
             if shutil.which("import"):
                 run(["import", "-window", "root", work / f"{name}.png"], genv)

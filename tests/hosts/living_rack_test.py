@@ -36,7 +36,8 @@ from pathlib import Path
 
 from editor_test import EDITOR_H, EDITOR_W, Session, compare, open_display, snapshot_of
 from host_test import (RATE, Failure, Jack, LineReader, Skip, Stalled, Standalone, check, find_window,
-                       np, run, run_in_work_folder, start_xvfb, state_parameter, write_settings, xdotool)
+                       np, run, run_in_work_folder, start_x_server, start_xvfb, state_parameter, write_settings,
+                       xdotool)
 
 SLOT_X, SLOT_Y, SLOT_PITCH, MODULE_W, MODULE_H = 68, 68, 198, 190, 600
 TOP_BAND = 42
@@ -368,7 +369,8 @@ def process_seconds(pid):
 
 # A screen that reports its refresh rate, as a desktop's does. Xvfb's has none, and the
 # framework then runs its vblank callbacks at 100 Hz, not at the 60 of a common monitor.
-SIXTY_HERTZ_MODE = "1600x1000_60"
+SIXTY_HERTZ_SIZE = (1600, 1000)
+SIXTY_HERTZ_MODE = "{}x{}_60".format(*SIXTY_HERTZ_SIZE)
 SIXTY_HERTZ_CONFIG = f"""Section "ServerFlags"
     Option "AutoAddDevices" "false"
     Option "AutoEnableDevices" "false"
@@ -407,22 +409,11 @@ def start_sixty_hertz_screen(procs, work):
         return None
     config = work / "sixty-hertz.conf"
     config.write_text(SIXTY_HERTZ_CONFIG)
-    read_end, write_end = os.pipe()
-    procs.start("xorg", ["Xorg", "-displayfd", str(write_end), "-config", str(config), "-noreset",
-                         "-nolisten", "tcp", "-logfile", str(work / "xorg.log")], pass_fds=(write_end,))
-    os.close(write_end)
-    named = b""
-    deadline = time.monotonic() + 20
-    while not named.endswith(b"\n") and time.monotonic() < deadline:
-        chunk = os.read(read_end, 16)
-        if not chunk:
-            break
-        named += chunk
-    os.close(read_end)
-    if not named.endswith(b"\n"):
-        raise Failure(f"Xorg did not name its display (see {work}/xorg.log)")
-    display = ":" + named.decode().strip()
-    run(["xprop", "-root", "-f", "_NET_WORKAREA", "32c", "-set", "_NET_WORKAREA", "0, 0, 1600, 1000"],
+    display = start_x_server(procs, "xorg", lambda number, fd: [
+        "Xorg", f":{number}", "-displayfd", str(fd), "-config", str(config), "-noreset", "-nolisten", "tcp",
+        "-logfile", str(work / "xorg.log")])
+    width, height = SIXTY_HERTZ_SIZE
+    run(["xprop", "-root", "-f", "_NET_WORKAREA", "32c", "-set", "_NET_WORKAREA", f"0, 0, {width}, {height}"],
         dict(os.environ, DISPLAY=display))
     return display
 
@@ -441,14 +432,15 @@ def test_cpu(args, work, env, procs):
     else:
         print(f"screen: Xorg's dummy driver at 60 Hz ({SIXTY_HERTZ_MODE})")
     env["DISPLAY"] = display
-    if os.environ.get("HALCYRA_CPU_SILENCE"):
+    silence = bool(os.environ.get("HALCYRA_CPU_SILENCE"))
+    if silence:
         print("the signal is silence: the displays rest")
     write_settings(Path(env["XDG_CONFIG_HOME"]) / "Halcyra.settings", (work / "state.txt").read_text().strip())
     app = Standalone(procs, jack, args.standalone, env, "cpu")
     frames = int(CPU_SIGNAL * RATE)
     t = np.arange(frames) / RATE
     signal = np.stack([0.5 * np.sin(2 * np.pi * 110 * t), 0.4 * np.sin(2 * np.pi * 165 * t + 0.7)], 1)
-    if os.environ.get("HALCYRA_CPU_SILENCE"):
+    if silence:
         signal[:] = 0.0
     signal.astype(np.float32).tofile(work / "cpu.f32")
     loop = procs.start("loop", [args.jack_loop, "hxcpu", str(work / "cpu.f32"), str(frames), str(work / "out.f32"),

@@ -399,16 +399,19 @@ void runStereoCompressorInBlocks (juce::AudioBuffer<float>& buffer, dsp::StageFr
         current = 1 - current;
         magnitudesReady = true;
 
-        if (frame.isSettledIn() && mode == StereoMode::linked)
+        if (frame.isSettledIn())
         {
-            // applyGains() channel by channel, in loops plain enough to run in vector lanes.
-            applyLinkedGains (left + start, gains[0], wet, n);
-            if (right != nullptr)
-                applyLinkedGains (right + start, gains[0], wet, n);
+            if (mode == StereoMode::linked)
+            {
+                // applyGains() channel by channel, in loops plain enough to run in vector lanes.
+                applyLinkedGains (left + start, gains[0], wet, n);
+                if (right != nullptr)
+                    applyLinkedGains (right + start, gains[0], wet, n);
+            }
+            else
+                for (int k = 0; k < n; ++k)
+                    applyGains (mode, left, right, start + k, gains[0][k], gains[1][k], wet, 1.0f);
         }
-        else if (frame.isSettledIn())
-            for (int k = 0; k < n; ++k)
-                applyGains (mode, left, right, start + k, gains[0][k], gains[1][k], wet, 1.0f);
         else
             for (int k = 0; k < n; ++k)
             {
