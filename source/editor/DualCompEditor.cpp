@@ -16,7 +16,6 @@
 
 namespace
 {
-constexpr int kTimerIntervalMs = 33; // 30 Hz
 constexpr float kBypassedModuleAlpha = 0.45f;
 constexpr float kVolMatchDimAlpha = 0.4f;
 constexpr float kLimiterOffAlpha = 0.35f;
@@ -66,15 +65,14 @@ DualCompEditor::DualCompEditor (DualCompProcessor& p)
         ownChildren.add (child);
     addMouseListener (&tooltipsWhileHovered, true);
     presetSelector.refresh();
-    startTimer (kTimerIntervalMs);
     // JUCE 7's vblank callback carries no timestamp: the frame time is read here. The
-    // framework calls it at its own rate whether or not anything moves.
+    // framework calls it at its own rate whether or not anything moves, and it runs the
+    // slow-state poll too.
     vblankAttachment = juce::VBlankAttachment (this, [this] { displayFrame (juce::Time::getMillisecondCounterHiRes() / 1000.0); });
 }
 
 DualCompEditor::~DualCompEditor()
 {
-    stopTimer();
     removeMouseListener (&tooltipsWhileHovered);
     vblankAttachment = {};
     processor.liftedStage = -1;

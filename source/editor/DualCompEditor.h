@@ -14,6 +14,7 @@
 #include "editor/EditorLayout.h"
 #include "editor/FrameClock.h"
 #include "editor/PresetSelector.h"
+#include "editor/SlowStatePoll.h"
 #include "lookandfeel/HeaderKeyLookAndFeel.h"
 #include "lookandfeel/LcdCache.h"
 #include "lookandfeel/LedToggleLookAndFeel.h"
@@ -37,7 +38,6 @@ class DualCompProcessor;
 // ROUTING_STATE gives, the header, the output module and the ZAP! strip, and draws the
 // static background from a cache rendered once per size and display scale.
 class DualCompEditor : public juce::AudioProcessorEditor,
-                       public juce::Timer,
                        public juce::DragAndDropContainer,
                        public juce::DragAndDropTarget
 {
@@ -55,7 +55,9 @@ public:
     void paintOverChildren (juce::Graphics& g) override;
     void resized() override;
     void mouseDown (const juce::MouseEvent& event) override;
-    void timerCallback() override;
+    // The 30 Hz poll of slow state; the display's frame callback runs it on the frame
+    // nearest each 1/30 s.
+    void timerCallback();
 
     // One display frame of the refresh loop, at time t in seconds.
     void vblank (double t);
@@ -63,7 +65,7 @@ public:
     // True while no display can change: every needle has settled on its target, the
     // phosphor screens are dark and no ring has taken a block since the last frame. The
     // display's frame callback then skips the frame, and takes the work up again as soon
-    // as a reading moves (the timer sets new needle targets, the audio fills the rings).
+    // as a reading moves (the poll sets new needle targets, the audio fills the rings).
     bool displaysAtRest() noexcept;
 
     // The tooltip window exists only while the pointer is over the editor; the listener
@@ -71,8 +73,8 @@ public:
     bool isShowingTooltips() const noexcept { return tooltipWindow.has_value(); }
     juce::MouseListener& getTooltipHover() noexcept { return tooltipsWhileHovered; }
 
-    // The display's frame callback at time t: one frame of the refresh loop, skipped while
-    // the displays are at rest.
+    // The display's frame callback at time t: the slow-state poll when it is due, then one
+    // frame of the refresh loop, skipped while the displays are at rest.
     void displayFrame (double t);
 
     // The needle angle for a gain reduction in dB: not finite reads as 0, boosts as 0,
@@ -234,6 +236,7 @@ private:
     const std::atomic<float>* zapOnValue = nullptr;
 
     ui::FrameClock frameClock;
+    ui::SlowStatePoll slowStatePoll;
     bool imagerWasActive[2] { false, false };
     bool scopeWasLit = false;
     DisplayRepaints displayRepaints;

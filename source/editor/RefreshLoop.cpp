@@ -1,7 +1,7 @@
-// What keeps the rack alive: a 30 Hz timer for slow state (order, dimming, preset display,
-// needle targets, sidechain keys) and a per-display-frame callback that moves the needles,
-// feeds the scopes from the processor's rings, lets the phosphor fade, and repaints only
-// the displays that changed.
+// What keeps the rack alive, all from the display's frame callback: a 30 Hz poll of slow
+// state (order, dimming, preset display, needle targets, sidechain keys), and each frame
+// the needles move, the scopes take what is new in the processor's rings, the phosphor
+// fades, and only the displays that changed repaint.
 #include "editor/DualCompEditor.h"
 
 #include <array>
@@ -66,6 +66,10 @@ void DualCompEditor::showSidechain()
 
 void DualCompEditor::displayFrame (double t)
 {
+    // Before the rest test: the poll's new needle targets are what end a rest.
+    if (slowStatePoll.due (t, frameClock.framePeriod))
+        timerCallback();
+
     if (displaysAtRest())
     {
         // After a long rest the next frame starts the clock afresh, as the first one after

@@ -44,7 +44,7 @@ TEST (EditorLifecycle, OpensAndClosesAHundredTimesWhileAudioRuns)
         std::unique_ptr<juce::AudioProcessorEditor> editor (p.createEditor());
         ASSERT_NE (dynamic_cast<DualCompEditor*> (editor.get()), nullptr);
         p.liftedStage = i % 5; // as if a module were held when the window closes
-        test::dispatchMessagesFor (4); // timer ticks, attachment updates
+        test::dispatchMessagesFor (4); // attachment updates and the like
         if (i % 10 == 0)
         {
             EXPECT_TRUE (editor->createComponentSnapshot (editor->getLocalBounds()).isValid());

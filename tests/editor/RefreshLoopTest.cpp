@@ -7,6 +7,7 @@
 
 #include "editor/DualCompEditor.h"
 #include "editor/FrameClock.h"
+#include "editor/SlowStatePoll.h"
 #include "processor/PluginProcessor.h"
 #include "support/AllocationCounter.h"
 #include "support/Pixels.h"
@@ -39,17 +40,17 @@ struct Rig
     Rig() { p.prepareToPlay (kRate, 256); }
     ~Rig() { p.releaseResources(); }
 
-    // Display frames with the 30 Hz timer in between; with a level, each frame's worth of
-    // a tone goes through the rings first. Through the window, a frame is skipped while
-    // the displays rest.
+    // Display frames with the 30 Hz poll in between; with a level, each frame's worth of
+    // a tone goes through the rings first. Through the window, the frame callback polls by
+    // itself and skips a frame while the displays rest.
     void frames (int count, double fps, float level, bool throughTheWindow = false)
     {
         for (int i = 0; i < count; ++i, ++frame)
         {
             if (level > 0.0f)
                 playFrame (p, frame, 1.0 / fps, level);
-            if (frame % 2 == 0)
-                editor.timerCallback(); // the 30 Hz timer between the frames
+            if (! throughTheWindow && frame % 2 == 0)
+                editor.timerCallback();
             if (throughTheWindow)
                 editor.displayFrame (t);
             else
@@ -109,6 +110,43 @@ TEST (RefreshLoop, TheFrameClockDividesAnyDisplayDownToMeterAndScopeFrames)
     EXPECT_FALSE (clock.tick (9.0).valid);
     EXPECT_FALSE (clock.tick (kNaN).valid);
     EXPECT_EQ (clock.framePeriod, period);
+}
+
+TEST (RefreshLoop, TheSlowStatePollTakesTheFrameNearestEach30thOfASecond)
+{
+    struct Case
+    {
+        double fps;
+        int pollEvery; // in display frames
+    };
+    // 62.5 Hz is what a 60 Hz screen gets from a 16 ms timer; 24 Hz polls every frame.
+    for (const auto c : { Case { 60.0, 2 }, Case { 62.5, 2 }, Case { 100.0, 3 }, Case { 120.0, 4 }, Case { 144.0, 5 },
+                          Case { 24.0, 1 } })
+    {
+        SCOPED_TRACE (c.fps);
+        ui::FrameClock clock;
+        ui::SlowStatePoll poll;
+        std::vector<int> polled;
+        for (int i = 0; i < 600; ++i)
+        {
+            // A millisecond of jitter either way, as a timer-driven frame callback has.
+            const auto t = 7.0 + i / c.fps + ((i % 3) - 1) * 0.001;
+            if (poll.due (t, clock.framePeriod))
+                polled.push_back (i);
+            clock.tick (t);
+        }
+        ASSERT_FALSE (polled.empty());
+        EXPECT_EQ (polled.front(), 0) << "the first frame polls";
+        for (size_t k = 1; k < polled.size(); ++k)
+            ASSERT_EQ (polled[k] - polled[k - 1], c.pollEvery) << "at frame " << polled[k];
+    }
+
+    // A clock that runs back, or one that stalled, polls at once.
+    ui::SlowStatePoll poll;
+    EXPECT_TRUE (poll.due (5.0, 1.0 / 60.0));
+    EXPECT_FALSE (poll.due (5.01, 1.0 / 60.0));
+    EXPECT_TRUE (poll.due (4.0, 1.0 / 60.0));
+    EXPECT_TRUE (poll.due (60.0, 1.0 / 60.0));
 }
 
 TEST (RefreshLoop, GainReductionBecomesANeedleTarget)
@@ -293,7 +331,7 @@ TEST (RefreshLoop, PaintingOnlyWhatTheDisplaysAskedForShowsWhatAWholePaintShows)
                         edges[(size_t) (y * editor.getWidth() + x)] = true;
         };
 
-        // The timer's first ticks change the sidechain keys and the like, which repaint
+        // The first polls change the sidechain keys and the like, which repaint
         // themselves; the window starts from what it shows after them.
         rig.frames (4, c.fps, 0.0f);
         juce::Image window (juce::Image::ARGB, editor.getWidth(), editor.getHeight(), true);
@@ -380,8 +418,8 @@ TEST (DisplayRest, FramesRestWhileNothingMovesAndResumeWhenAReadingDoes)
     rig.windowFrames (240); // four seconds: the needles settle, the screens stay dark
     EXPECT_TRUE (rig.editor.displaysAtRest());
 
-    rig.p.fetGrMeter = -10.0f;
-    rig.windowFrames (1);
+    rig.p.fetGrMeter = -10.0f; // read by the poll the frames run themselves, rest or not
+    rig.windowFrames (2);
     EXPECT_FALSE (rig.editor.displaysAtRest());
     const auto start = meter.getNeedleAngle();
     rig.windowFrames (30);
