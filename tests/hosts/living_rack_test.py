@@ -9,10 +9,11 @@ drag:  under Xvfb with no audio device. The FET module is picked up by its facep
        the target slot is lit; after the drop the window shows exactly what --snapshot draws
        for the order saved on closing, which is the swapped one. A drop on the module's own
        slot and a release outside the window leave ROUTING_STATE as it was.
-cpu:   not a test, a measurement: the standalone's CPU use over 20 s with a signal playing,
-       less the processing cost of the same audio as halcyra-render --bench measures it,
-       on a 60 Hz screen (Xorg's dummy driver) where one can be had, else on Xvfb
-       (--screen xvfb forces it); HALCYRA_CPU_SILENCE=1 plays silence, for the floor.
+cpu:   not a test, a measurement: the standalone's CPU use over 20 s with a signal playing
+       and the pointer over the editor, less the processing cost of the same audio as
+       halcyra-render --bench measures it, on a 60 Hz screen (Xorg's dummy driver) where
+       one can be had, else on Xvfb (--screen xvfb forces it); --runs N measures N fresh
+       sessions and gives their median; HALCYRA_CPU_SILENCE=1 plays silence, for the floor.
 audio: the standalone on a JACK server (dummy driver) with a compressing state, a two-tone
        signal played into it: the FET and opto needles leave their rest, the waveform scope
        and both imagers draw and change from one look to the next; a module dragged and
@@ -418,9 +419,37 @@ def start_sixty_hertz_screen(procs, work):
     return display
 
 
+def measure_cpu(args, work, env, procs, jack, signal, run_number):
+    """One session of the standalone: its CPU time over CPU_SECONDS of the signal, with the
+    pointer resting over the editor, as it does while one watches the meters."""
+    app = Standalone(procs, jack, args.standalone, env, f"cpu{run_number}")
+    window = find_window(env, "Halcyra")
+    geometry = dict(re.findall(r"(\w+)=(\d+)", xdotool(env, "getwindowgeometry", "--shell", window)))
+    xdotool(env, "mousemove", str(int(geometry["X"]) + int(geometry["WIDTH"]) // 2),
+            str(int(geometry["Y"]) + int(geometry["HEIGHT"]) // 2))
+    name = f"hxcpu{run_number}"
+    loop = procs.start(f"loop{run_number}", [args.jack_loop, name, str(work / "cpu.f32"), str(len(signal)),
+                                             str(work / "out.f32"), "90"], stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+    LineReader(loop.stdout).collect(lambda line: line == "ready", 1, 30, "the player")
+    for ch in range(2):
+        jack.connect(f"{name}_play:out_{ch + 1}", Standalone.PORTS_IN[ch])
+        jack.connect(Standalone.PORTS_OUT[ch], f"{name}_rec:in_{ch + 1}")
+    loop.stdin.write(b"go\n")
+    loop.stdin.flush()
+    time.sleep(3.0)
+    begin_cpu, begin_wall = process_seconds(app.proc.pid), time.monotonic()
+    time.sleep(CPU_SECONDS)
+    used, wall = process_seconds(app.proc.pid) - begin_cpu, time.monotonic() - begin_wall
+    loop.wait(60)
+    app.close_window()
+    return used, wall
+
+
 def test_cpu(args, work, env, procs):
     """Not a test: the standalone's CPU use with every display moving, less what the same
-    audio costs to process offline (halcyra-render --bench of the state's settings)."""
+    audio costs to process offline (halcyra-render --bench of the state's settings), in
+    --runs fresh sessions of the standalone: on a shared machine one session can differ
+    from the next by a good part of the figure, so the median is the figure."""
     run([args.host_state, *AUDIO_STATE, "--settings-text", work / "state.txt"], env, timeout=60)
     jack = Jack(procs, env)
     jack.start()
@@ -435,36 +464,33 @@ def test_cpu(args, work, env, procs):
     silence = bool(os.environ.get("HALCYRA_CPU_SILENCE"))
     if silence:
         print("the signal is silence: the displays rest")
-    write_settings(Path(env["XDG_CONFIG_HOME"]) / "Halcyra.settings", (work / "state.txt").read_text().strip())
-    app = Standalone(procs, jack, args.standalone, env, "cpu")
     frames = int(CPU_SIGNAL * RATE)
     t = np.arange(frames) / RATE
     signal = np.stack([0.5 * np.sin(2 * np.pi * 110 * t), 0.4 * np.sin(2 * np.pi * 165 * t + 0.7)], 1)
     if silence:
         signal[:] = 0.0
     signal.astype(np.float32).tofile(work / "cpu.f32")
-    loop = procs.start("loop", [args.jack_loop, "hxcpu", str(work / "cpu.f32"), str(frames), str(work / "out.f32"),
-                                "90"], stdin=subprocess.PIPE, stdout=subprocess.PIPE)
-    LineReader(loop.stdout).collect(lambda line: line == "ready", 1, 30, "the player")
-    for ch in range(2):
-        jack.connect(f"hxcpu_play:out_{ch + 1}", Standalone.PORTS_IN[ch])
-        jack.connect(Standalone.PORTS_OUT[ch], f"hxcpu_rec:in_{ch + 1}")
-    loop.stdin.write(b"go\n")
-    loop.stdin.flush()
-    time.sleep(3.0)
-    begin_cpu, begin_wall = process_seconds(app.proc.pid), time.monotonic()
-    time.sleep(CPU_SECONDS)
-    used, wall = process_seconds(app.proc.pid) - begin_cpu, time.monotonic() - begin_wall
-    loop.wait(60)
+
+    sessions = []
+    for number in range(1, args.runs + 1):
+        write_settings(Path(env["XDG_CONFIG_HOME"]) / "Halcyra.settings", (work / "state.txt").read_text().strip())
+        sessions.append(measure_cpu(args, work, env, procs, jack, signal, number))
+
     bench = json.loads(run([args.renderer, "--bench", "--json", "--seconds", "10",
                             *[a for a in AUDIO_STATE if a not in ("--preset", "1")]], env, timeout=300))
     ns = {s["name"]: s["nsPerFrame"] for s in bench["scenarios"]}
-    audio = ns["custom"] * 1e-9 * RATE * wall
-    print(f"standalone: {used:.2f} s of CPU in {wall:.1f} s ({100 * used / wall:.2f} % of a core)")
-    print(f"processing the same audio offline: {ns['custom']:.0f} ns a frame, {audio:.2f} s "
-          f"({100 * audio / wall:.2f} %); all stages at 2x: {ns['all-2x']:.0f} ns a frame")
-    print(f"the editor and the wrapper: {100 * (used - audio) / wall:.2f} % of a core")
-    app.close_window()
+    print(f"processing the same audio offline: {ns['custom']:.0f} ns a frame "
+          f"({100 * ns['custom'] * 1e-9 * RATE:.2f} % of a core); all stages at 2x: {ns['all-2x']:.0f} ns a frame")
+    editor = []
+    for number, (used, wall) in enumerate(sessions, 1):
+        editor.append(100 * (used - ns["custom"] * 1e-9 * RATE * wall) / wall)
+        print(f"session {number}: the standalone {used:.2f} s of CPU in {wall:.1f} s ({100 * used / wall:.2f} % of a core), "
+              f"the editor and the wrapper {editor[-1]:.2f} %")
+    if len(editor) > 1:
+        print(f"the editor and the wrapper, median of {len(editor)} sessions: {float(np.median(editor)):.2f} % of a core "
+              f"({min(editor):.2f} to {max(editor):.2f})")
+    else:
+        print(f"the editor and the wrapper: {editor[0]:.2f} % of a core")
 
 
 def main():
@@ -477,6 +503,7 @@ def main():
     parser.add_argument("--keep", action="store_true", help="keep the work folder")
     parser.add_argument("--screen", choices=["60hz", "xvfb"], default="60hz",
                         help="cpu: a 60 Hz screen where Xorg's dummy driver is installed, or Xvfb")
+    parser.add_argument("--runs", type=int, default=1, help="cpu: sessions of the standalone to measure (median)")
     args = parser.parse_args()
     for option in ("standalone", "renderer", "jack_loop", "host_state"):
         if getattr(args, option):
