@@ -63,8 +63,8 @@ LEVEL_TOLERANCE_DB = 0.1  # the compressors' release after a step placed cycles 
 LIVE_TOLERANCE_DB = 0.5  # the live capture may start mid-block, like the standalone's
 REOPEN_TOLERANCE_DB = 0.05
 STEP_SETTLE = RATE // 4
-# The recording starts first; the transport rolls a moment later (the dummy driver runs at
-# a third of real time, so one wall second is about a third of a second of audio).
+# The recording starts first; the transport rolls a moment later (a wall second is a second
+# of audio on the dummy driver, less on a machine too loaded to keep up).
 PLAYBACK_LEAD_SECONDS = 1.0
 PLAYBACK_SLACK = 3 * RATE
 PLAYBACK_ATTEMPTS = 5

@@ -202,8 +202,9 @@ class Jack:
         self.env = env
 
     def start(self):
-        # Synchronous mode, and a dummy driver that runs at a third of real time: a loaded machine
-        # (a test suite running in parallel) still finishes each cycle in time, so
+        # Synchronous mode, and a dummy driver asked to wait three periods a cycle: it then
+        # runs cycles of three periods (768 frames every 16 ms, in real time), long enough
+        # that a loaded machine (a test suite running in parallel) finishes each in time, so
         # captures stay whole. The sound does not depend on the wall clock.
         self.procs.start("jackd", ["jackd", "-S", "-t", "5000", "-n", self.env["JACK_DEFAULT_SERVER"],
                                    "-d", "dummy", "-r", str(RATE), "-p", str(PERIOD), "-w", str(DUMMY_CYCLE_USEC)])

@@ -155,9 +155,8 @@ def test_drag(args, work, env, procs):
     compare(shot, defaults, "after a release outside the window")
 
 
-# The audio session. The dummy server may run slower than real time on a loaded machine
-# (host_test.Jack asks for a third), so the tone lasts long enough for the looks and the
-# drop at either pace.
+# The audio session. The dummy server may run slower than real time on a loaded machine,
+# so the tone lasts long enough for the looks and the drop at either pace.
 TONE_START, TONE_END, SIGNAL_END = int(0.2 * RATE), int(6.0 * RATE), int(7.0 * RATE)
 LOOK_AT = 1.5  # s of the window's time after the signal starts
 DISPLAY = (10, 44, 170, 95)  # a module's meter, scope or imager, inside the module
