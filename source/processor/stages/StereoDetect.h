@@ -217,6 +217,12 @@ inline void detectorMagnitudes (const DetectorSource& source, int start, int n, 
     MagnitudeSteps (source, start, n, gain, mode, stereoOut, filters, magnitude0, magnitude1).finish();
 }
 
+// One linked sample x with its gain g and the wet gain, mixed back by m.
+inline float linkedOut (float x, float g, float wet, float m) noexcept
+{
+    return x * g * wet * m + x * (1.0f - m);
+}
+
 // Sample i with the detectors' gains g0 (linked or mid) and g1 (side) and the wet gain,
 // mixed back by m.
 inline void applyGains (StereoMode mode, float* left, float* right, int i, float g0, float g1, float wet,
@@ -224,9 +230,9 @@ inline void applyGains (StereoMode mode, float* left, float* right, int i, float
 {
     if (mode == StereoMode::linked)
     {
-        left[i] = left[i] * g0 * wet * m + left[i] * (1.0f - m);
+        left[i] = linkedOut (left[i], g0, wet, m);
         if (right != nullptr)
-            right[i] = right[i] * g0 * wet * m + right[i] * (1.0f - m);
+            right[i] = linkedOut (right[i], g0, wet, m);
         return;
     }
     const float mid = (left[i] + right[i]) / 2.0f;
@@ -238,12 +244,11 @@ inline void applyGains (StereoMode mode, float* left, float* right, int i, float
 }
 
 // What applyGains() does to one channel of n linked samples once the stage has settled in
-// (a mix of 1).
+// (a mix of 1, still spelled out so the bytes agree: an infinite sample turns to NaN).
 inline void applyLinkedGains (float* channel, const float* gains, float wet, int n) noexcept
 {
-    constexpr float m = 1.0f;
     for (int i = 0; i < n; ++i)
-        channel[i] = channel[i] * gains[i] * wet * m + channel[i] * (1.0f - m);
+        channel[i] = linkedOut (channel[i], gains[i], wet, 1.0f);
 }
 
 // Settings of one call of a stereo compressor.
