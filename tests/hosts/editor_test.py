@@ -35,7 +35,8 @@ import time
 from pathlib import Path
 
 from host_test import (URI, Failure, Jack, Skip, check, find_window, juce_base64_decode, np, parse_args,
-                       require_tools, run, run_in_work_folder, start_xvfb, state_parameter, xdotool)
+                       require_tools, run, run_in_work_folder, start_xvfb, state_parameter, window_geometry,
+                       xdotool)
 
 EDITOR_W, EDITOR_H = 1280, 760
 
@@ -78,9 +79,9 @@ class Session:
         self.settings.write_text(SETTINGS.format(state=state))
         self.proc = procs.start(name, [args.standalone], env=env)
         self.window = find_window(env, "Halcyra")
-        geometry = dict(re.findall(r"(\w+)=(\d+)", xdotool(env, "getwindowgeometry", "--shell", self.window)))
-        self.x, self.y = int(geometry["X"]), int(geometry["Y"])
-        self.width, self.height = int(geometry["WIDTH"]), int(geometry["HEIGHT"])
+        geometry = window_geometry(env, self.window)
+        self.x, self.y = geometry["X"], geometry["Y"]
+        self.width, self.height = geometry["WIDTH"], geometry["HEIGHT"]
         time.sleep(1.0)  # the first paint
         self.origin = self.find_editor()
 
@@ -249,8 +250,8 @@ def test_editor(args, work, env, procs):
 
 
 def window_pixels(env, work, window, name):
-    geometry = dict(re.findall(r"(\w+)=(\d+)", xdotool(env, "getwindowgeometry", "--shell", window)))
-    w, h = int(geometry["WIDTH"]), int(geometry["HEIGHT"])
+    geometry = window_geometry(env, window)
+    w, h = geometry["WIDTH"], geometry["HEIGHT"]
     raw = work / f"{name}.rgb"
     run(["import", "-window", "root", "-crop", f"{w}x{h}+{geometry['X']}+{geometry['Y']}", "-depth", "8",
          f"rgb:{raw}"], env)

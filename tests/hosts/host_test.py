@@ -527,6 +527,12 @@ def xdotool(env, *args, timeout=10):
     return run(["xdotool", *args], env, timeout=timeout)
 
 
+def window_geometry(env, window):
+    """The window's X, Y, WIDTH and HEIGHT (and SCREEN), as integers."""
+    text = xdotool(env, "getwindowgeometry", "--shell", window)
+    return {key: int(value) for key, value in re.findall(r"(\w+)=(\d+)", text)}
+
+
 def find_window(env, title, timeout=30):
     """A mapped window with this title, once it can take the keyboard focus."""
     def search():
@@ -613,14 +619,11 @@ class Jalv:
 
 def gtk_window_laid_out(env, window, least_height, timeout=30):
     """The window's geometry once it is tall enough and has kept its size for half a second."""
-    def geometry():
-        text = xdotool(env, "getwindowgeometry", "--shell", window)
-        return {key: int(value) for key, value in re.findall(r"(\w+)=(\d+)", text)}
     last = {}
 
     def settled():
         nonlocal last
-        now, before = geometry(), last
+        now, before = window_geometry(env, window), last
         last = now
         return now if now == before and now["HEIGHT"] >= least_height else None
     return wait_until(settled, timeout, f"window {window} to lay out its rows", interval=0.5)
@@ -767,9 +770,9 @@ class Standalone:
     def close_window(self):
         """Clicks the close button of the wrapper's own title bar (no window manager runs)."""
         window = find_window(self.env, "Halcyra")
-        geometry = dict(re.findall(r"(\w+)=(\d+)", xdotool(self.env, "getwindowgeometry", "--shell", window)))
-        x = int(geometry["X"]) + int(geometry["WIDTH"]) - 20
-        y = int(geometry["Y"]) + 16
+        geometry = window_geometry(self.env, window)
+        x = geometry["X"] + geometry["WIDTH"] - 20
+        y = geometry["Y"] + 16
         xdotool(self.env, "mousemove", str(x), str(y), "click", "1")
         try:
             self.proc.wait(20)

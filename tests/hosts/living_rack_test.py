@@ -28,7 +28,6 @@ its id.
 import argparse
 import json
 import os
-import re
 import shutil
 import subprocess
 import sys
@@ -37,8 +36,8 @@ from pathlib import Path
 
 from editor_test import EDITOR_H, EDITOR_W, Session, compare, open_display, snapshot_of
 from host_test import (RATE, Failure, Jack, LineReader, Skip, Stalled, Standalone, check, find_window,
-                       np, run, run_in_work_folder, start_x_server, start_xvfb, state_parameter, write_settings,
-                       xdotool)
+                       np, run, run_in_work_folder, start_x_server, start_xvfb, state_parameter, window_geometry,
+                       write_settings, xdotool)
 
 SLOT_X, SLOT_Y, SLOT_PITCH, MODULE_W, MODULE_H = 68, 68, 198, 190, 600
 TOP_BAND = 42
@@ -213,9 +212,9 @@ class AudioSession(Session):
         app = Standalone(procs, jack, args.standalone, env, name)
         self.proc = app.proc
         self.window = find_window(env, "Halcyra")
-        geometry = dict(re.findall(r"(\w+)=(\d+)", xdotool(env, "getwindowgeometry", "--shell", self.window)))
-        self.x, self.y = int(geometry["X"]), int(geometry["Y"])
-        self.width, self.height = int(geometry["WIDTH"]), int(geometry["HEIGHT"])
+        geometry = window_geometry(env, self.window)
+        self.x, self.y = geometry["X"], geometry["Y"]
+        self.width, self.height = geometry["WIDTH"], geometry["HEIGHT"]
         time.sleep(1.0)
         self.origin = self.find_editor()
 
@@ -422,10 +421,8 @@ def measure_cpu(args, work, env, procs, jack, signal, run_number):
     """One session of the standalone: its CPU time over CPU_SECONDS of the signal, with the
     pointer resting over the editor, as it does while one watches the meters."""
     app = Standalone(procs, jack, args.standalone, env, f"cpu{run_number}")
-    window = find_window(env, "Halcyra")
-    geometry = dict(re.findall(r"(\w+)=(\d+)", xdotool(env, "getwindowgeometry", "--shell", window)))
-    xdotool(env, "mousemove", str(int(geometry["X"]) + int(geometry["WIDTH"]) // 2),
-            str(int(geometry["Y"]) + int(geometry["HEIGHT"]) // 2))
+    geometry = window_geometry(env, find_window(env, "Halcyra"))
+    xdotool(env, "mousemove", str(geometry["X"] + geometry["WIDTH"] // 2), str(geometry["Y"] + geometry["HEIGHT"] // 2))
     name = f"hxcpu{run_number}"
     loop = procs.start(f"loop{run_number}", [args.jack_loop, name, str(work / "cpu.f32"), str(len(signal)),
                                              str(work / "out.f32"), "90"], stdin=subprocess.PIPE, stdout=subprocess.PIPE)
@@ -492,6 +489,13 @@ def test_cpu(args, work, env, procs):
         print(f"the editor and the wrapper: {editor[0]:.2f} % of a core")
 
 
+def positive_count(text):
+    """An argument that counts something: a whole number of at least 1."""
+    if not text.isdigit() or int(text) < 1:
+        raise argparse.ArgumentTypeError(f"'{text}' is not a count of 1 or more")
+    return int(text)
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("mode", choices=["drag", "audio", "cpu"])
@@ -502,7 +506,8 @@ def main():
     parser.add_argument("--keep", action="store_true", help="keep the work folder")
     parser.add_argument("--screen", choices=["60hz", "xvfb"], default="60hz",
                         help="cpu: a 60 Hz screen where Xorg's dummy driver is installed, or Xvfb")
-    parser.add_argument("--runs", type=int, default=1, help="cpu: sessions of the standalone to measure (median)")
+    parser.add_argument("--runs", type=positive_count, default=1,
+                        help="cpu: sessions of the standalone to measure (median)")
     args = parser.parse_args()
     for option in ("standalone", "renderer", "jack_loop", "host_state"):
         if getattr(args, option):
