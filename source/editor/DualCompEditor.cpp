@@ -59,11 +59,12 @@ DualCompEditor::DualCompEditor (DualCompProcessor& p)
     setUpZapStrip();
     showDimming (true);
     addChildComponent (dropHighlight);
+    addChildComponent (tooltip);
 
     setSize (layout::kWidth, layout::kHeight);
     for (auto* child : getChildren())
         ownChildren.add (child);
-    addMouseListener (&tooltipsWhileHovered, true);
+    addMouseListener (&tooltip, true);
     presetSelector.refresh();
     // JUCE 7's vblank callback carries no timestamp: the frame time is read here. The
     // framework calls it at its own rate whether or not anything moves, and it runs the
@@ -73,7 +74,7 @@ DualCompEditor::DualCompEditor (DualCompProcessor& p)
 
 DualCompEditor::~DualCompEditor()
 {
-    removeMouseListener (&tooltipsWhileHovered);
+    removeMouseListener (&tooltip);
     vblankAttachment = {};
     processor.liftedStage = -1;
 
@@ -83,23 +84,6 @@ DualCompEditor::~DualCompEditor()
             removeChildComponent (child);
 
     releaseLookAndFeels();
-}
-
-void DualCompEditor::TooltipsWhileHovered::mouseEnter (const juce::MouseEvent&)
-{
-    if (editor.tooltipWindow)
-        return;
-    editor.tooltipWindow.emplace (&editor);
-    editor.ownChildren.addIfNotAlreadyThere (&*editor.tooltipWindow);
-}
-
-void DualCompEditor::TooltipsWhileHovered::mouseExit (const juce::MouseEvent& event)
-{
-    // Moving between controls leaves one inside the editor; only leaving the editor ends it.
-    if (! editor.tooltipWindow || editor.getLocalBounds().toFloat().contains (event.getEventRelativeTo (&editor).position))
-        return;
-    editor.ownChildren.removeFirstMatchingValue (&*editor.tooltipWindow);
-    editor.tooltipWindow.reset();
 }
 
 void DualCompEditor::releaseLookAndFeels()

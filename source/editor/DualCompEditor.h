@@ -2,7 +2,6 @@
 
 #include <array>
 #include <memory>
-#include <optional>
 #include <vector>
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -13,6 +12,7 @@
 #include "editor/DropHighlight.h"
 #include "editor/EditorLayout.h"
 #include "editor/FrameClock.h"
+#include "editor/HoverTooltip.h"
 #include "editor/PresetSelector.h"
 #include "editor/SlowStatePoll.h"
 #include "lookandfeel/HeaderKeyLookAndFeel.h"
@@ -68,10 +68,8 @@ public:
     // as a reading moves (the poll sets new needle targets, the audio fills the rings).
     bool displaysAtRest() noexcept;
 
-    // The tooltip window exists only while the pointer is over the editor; the listener
-    // that follows the pointer over the editor and all its children, for tests.
-    bool isShowingTooltips() const noexcept { return tooltipWindow.has_value(); }
-    juce::MouseListener& getTooltipHover() noexcept { return tooltipsWhileHovered; }
+    // The controls' tooltips; it follows the pointer over the editor and all its children.
+    HoverTooltip& getTooltip() noexcept { return tooltip; }
 
     // The display's frame callback at time t: the slow-state poll when it is due, then one
     // frame of the refresh loop, skipped while the displays are at rest.
@@ -243,17 +241,7 @@ private:
     std::array<int, 3> ringBlocksSeen {}; // the rings' block counters at the last frame run
     juce::VBlankAttachment vblankAttachment;
 
-    // Shows the controls' tooltips inside the editor's own window while the pointer is over
-    // the editor: the tooltip window polls the pointer several times a second.
-    struct TooltipsWhileHovered : juce::MouseListener
-    {
-        explicit TooltipsWhileHovered (DualCompEditor& e) : editor (e) {}
-        void mouseEnter (const juce::MouseEvent& event) override;
-        void mouseExit (const juce::MouseEvent& event) override;
-        DualCompEditor& editor;
-    };
-    std::optional<juce::TooltipWindow> tooltipWindow;
-    TooltipsWhileHovered tooltipsWhileHovered { *this };
+    HoverTooltip tooltip;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DualCompEditor)
 };

@@ -14,9 +14,11 @@ Sessions:
   preset-previous   the left preset key wraps from the first preset to the last
   preset-next-list  the right key wraps from the last to the first; the LCD's list loads
                     the preset picked
-  controls          a module's bypass LED, a ratio button, a knob dragged, the oversampling
-                    switch, a ZAP! fader; the overlay opened from the logo and closed by a
-                    click over the MIX knob, which stays where it was
+  controls          the oversampling switch's tooltip, shown while the pointer rests on it
+                    and gone when the pointer leaves the editor; a module's bypass LED, a
+                    ratio button, a knob dragged, the oversampling switch, a ZAP! fader; the
+                    overlay opened from the logo and closed by a click over the MIX knob,
+                    which stays where it was
   double-click      the dragged knob double-clicked back to its default
 
 lv2: the LV2 bundle in jalv.gtk3 on a JACK server of its own shows Halcyra's own editor,
@@ -58,6 +60,7 @@ PRESET_LCD = (662 + 156, 23 + 14)
 # Window pixels against the snapshot: the same drawing code at the same scale should agree
 # exactly; this leaves room for the odd anti-aliased edge and nothing more.
 MAX_MEAN_DIFFERENCE = 1.0
+TOOLTIP_REST = 1.5  # seconds on a control: the tip waits 0.7 s for the pointer to rest
 MAX_DIFFERING_SHARE = 0.002
 DIFFERING_LEVEL = 24
 
@@ -121,9 +124,20 @@ class Session:
         xdotool(self.env, "mousemove", str(self.x + self.width // 2), str(self.y + 8))
         time.sleep(0.8)
 
-    def screenshot(self, tag, timeout=10.0):
-        """The editor once it has settled: two grabs in a row alike (a loaded machine paints late)."""
-        self.rest_pointer()
+    def hover(self, point, what, steps=6):
+        """Onto a control in a few moves, as a hand brings the pointer there, and no click."""
+        start = (point[0] - 120, point[1] + 160)
+        for i in range(1, steps + 1):
+            xdotool(self.env, "mousemove", *self.at((start[0] + (point[0] - start[0]) * i // steps,
+                                                     start[1] + (point[1] - start[1]) * i // steps)))
+            time.sleep(0.03)
+        print(f"{self.name}: the pointer on {what}")
+
+    def screenshot(self, tag, timeout=10.0, rest=True):
+        """The editor once it has settled: two grabs in a row alike (a loaded machine paints late).
+        The pointer is first taken off the editor, unless rest is False."""
+        if rest:
+            self.rest_pointer()
         raw = self.work / f"{self.name}-{tag}.rgb"
         previous = None
         deadline = time.monotonic() + timeout
@@ -218,6 +232,18 @@ def test_editor(args, work, env, procs):
     s = Session(procs, args, env, work, "controls")
     defaults = snapshot_of(args, env, work, "defaults", b"")
     compare(s.screenshot("opened"), defaults, "as opened")
+    # A control's tooltip shows beside the pointer once it rests there, and goes when the
+    # pointer leaves the editor.
+    s.hover(OVERSAMPLING_SWITCH, "the oversampling switch")
+    time.sleep(TOOLTIP_REST)
+    hovered = s.screenshot("tooltip", rest=False)
+    x, y = OVERSAMPLING_SWITCH
+    around = (slice(y, y + 80), slice(x - 340, x + 40))
+    changed = float((np.abs(hovered[around].astype(np.int16) - defaults[around].astype(np.int16)).max(axis=2)
+                     > DIFFERING_LEVEL).mean())
+    check(changed > 0.03, f"resting on the oversampling switch showed its tooltip beside the pointer "
+                          f"({changed * 100:.1f} % of the pixels there changed)")
+    compare(s.screenshot("tooltip-gone"), defaults, "after the pointer left the editor")
     s.click(FET_BYPASS_LED, "the FET module's bypass LED")
     s.click(FET_RATIO_8, "the FET's 8:1 ratio button")
     s.drag(OPTO_GAIN_KNOB, (OPTO_GAIN_KNOB[0], OPTO_GAIN_KNOB[1] - 60), "the opto's GAIN knob up")
