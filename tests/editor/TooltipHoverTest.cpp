@@ -30,6 +30,14 @@ struct TooltipRig
         return editor.getLocalArea (c.getParentComponent(), c.getBounds()).getCentre().toFloat();
     }
     static juce::String tipOf (juce::Component& c) { return dynamic_cast<juce::TooltipClient&> (c).getTooltip(); }
+    // The pointer rested on the first control until its tip showed; answers when it came.
+    juce::uint32 showFirstTip()
+    {
+        const auto start = juce::Time::getMillisecondCounter();
+        tip.pointerOver (&first, overFirst, start);
+        tip.showIfDue (start + HoverTooltip::kDelayMs);
+        return start;
+    }
 };
 } // namespace
 
@@ -82,9 +90,7 @@ TEST (TooltipHover, MovingOnTheControlPutsTheTipOff)
 TEST (TooltipHover, TipsFollowThePointerFromControlToControl)
 {
     TooltipRig rig;
-    const auto start = juce::Time::getMillisecondCounter();
-    rig.tip.pointerOver (&rig.first, rig.overFirst, start);
-    rig.tip.showIfDue (start + HoverTooltip::kDelayMs);
+    const auto start = rig.showFirstTip();
     ASSERT_TRUE (rig.tip.isShowingTip());
 
     rig.tip.pointerOver (&rig.second, rig.overSecond, start + 800);
@@ -109,9 +115,7 @@ TEST (TooltipHover, TipsFollowThePointerFromControlToControl)
 TEST (TooltipHover, AClickOrLeavingTheEditorEndsTheTip)
 {
     TooltipRig rig;
-    const auto start = juce::Time::getMillisecondCounter();
-    rig.tip.pointerOver (&rig.first, rig.overFirst, start);
-    rig.tip.showIfDue (start + HoverTooltip::kDelayMs);
+    const auto start = rig.showFirstTip();
     ASSERT_TRUE (rig.tip.isShowingTip());
 
     rig.tip.mouseDown (pointerAt (rig.editor, rig.first, rig.overFirst));
