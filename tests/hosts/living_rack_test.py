@@ -13,7 +13,10 @@ cpu:   not a test, a measurement: the standalone's CPU use over 20 s with a sign
        and the pointer over the editor, less the processing cost of the same audio as
        halcyra-render --bench measures it, on a 60 Hz screen (Xorg's dummy driver) where
        one can be had, else on Xvfb (--screen xvfb forces it); --runs N measures N fresh
-       sessions and gives their median; HALCYRA_CPU_SILENCE=1 plays silence, for the floor.
+       sessions and gives their median; HALCYRA_CPU_SILENCE=1 plays silence, for the floor;
+       --beside EXE measures another build's standalone at the same time, on the same cores
+       with a JACK server and screen of its own, and gives the difference session by session
+       (the processing cost taken off both is this build's renderer's).
 audio: the standalone on a JACK server (dummy driver) with a compressing state, a two-tone
        signal played into it: the FET and opto needles leave their rest, the waveform scope
        and both imagers draw and change from one look to the next; a module dragged and
@@ -28,6 +31,7 @@ its id.
 import argparse
 import json
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -487,6 +491,44 @@ def test_cpu(args, work, env, procs):
               f"({min(editor):.2f} to {max(editor):.2f})")
     else:
         print(f"the editor and the wrapper: {editor[0]:.2f} % of a core")
+    args.figures = editor
+
+
+# The measurement of --beside's standalone runs as a second copy of this script; its JACK
+# server and screen are its own, so that neither session disturbs the other's windows.
+BESIDE_ENV = "HALCYRA_CPU_BESIDE"
+SESSION_FIGURE = re.compile(r"^session (\d+): .* the editor and the wrapper (-?[\d.]+) %$")
+
+
+def start_beside(args):
+    """The same measurement of the other standalone, started now, so that its sessions run
+    at the same time as this one's and both see the same load of the machine."""
+    command = [sys.executable, __file__, "cpu", "--standalone", args.beside, "--renderer", args.renderer,
+               "--jack-loop", args.jack_loop, "--host-state", args.host_state, "--screen", args.screen,
+               "--runs", str(args.runs)]
+    return subprocess.Popen(command, env=dict(os.environ, **{BESIDE_ENV: "1"}), stdout=subprocess.PIPE,
+                            stderr=subprocess.STDOUT, text=True)
+
+
+def report_beside(args, beside):
+    """Waits for the other measurement and sets its sessions against this one's, one by one."""
+    output, _ = beside.communicate(timeout=600)
+    others = {}
+    for line in output.splitlines():
+        print(f"beside: {line}")
+        match = SESSION_FIGURE.match(line)
+        if match:
+            others[int(match.group(1))] = float(match.group(2))
+    mine = getattr(args, "figures", [])
+    pairs = [(figure, others[n]) for n, figure in enumerate(mine, 1) if n in others]
+    if beside.returncode != 0 or not pairs:
+        print("the measurement beside did not complete")
+        return 1
+    differences = [m - o for m, o in pairs]
+    print(f"this build less the one beside, session by session: {' '.join(f'{d:+.2f}' for d in differences)}; "
+          f"median {float(np.median(differences)):+.2f} points of a core, lower in {sum(d < 0 for d in differences)} "
+          f"of {len(differences)}")
+    return 0
 
 
 def positive_count(text):
@@ -508,8 +550,13 @@ def main():
                         help="cpu: a 60 Hz screen where Xorg's dummy driver is installed, or Xvfb")
     parser.add_argument("--runs", type=positive_count, default=1,
                         help="cpu: sessions of the standalone to measure (median)")
+    parser.add_argument("--beside", metavar="EXE",
+                        help="cpu: another build's standalone, measured at the same time on a JACK server and "
+                             "screen of its own, with the difference session by session")
     args = parser.parse_args()
-    for option in ("standalone", "renderer", "jack_loop", "host_state"):
+    if args.beside and args.mode != "cpu":
+        parser.error("--beside belongs to the cpu mode")
+    for option in ("standalone", "renderer", "jack_loop", "host_state", "beside"):
         if getattr(args, option):
             setattr(args, option, str(Path(getattr(args, option)).resolve()))
 
@@ -517,8 +564,15 @@ def main():
         return run_in_work_folder("the rack's drag and drop", lambda work, env, procs: test_drag(args, work, env, procs),
                                   keep=args.keep, env_extra={"JACK_NO_START_SERVER": "1"})
     if args.mode == "cpu":
-        return run_in_work_folder("the editor's CPU use", lambda work, env, procs: test_cpu(args, work, env, procs),
-                                  keep=args.keep)
+        beside = start_beside(args) if args.beside else None
+        try:
+            label = "the editor's CPU use" + (" beside" if os.environ.get(BESIDE_ENV) else "")
+            code = run_in_work_folder(label, lambda work, env, procs: test_cpu(args, work, env, procs), keep=args.keep)
+            return max(code, report_beside(args, beside)) if beside is not None else code
+        finally:
+            if beside is not None and beside.poll() is None:
+                beside.kill()
+                beside.wait()
     return run_in_work_folder("the rack with audio", lambda work, env, procs: test_audio(args, work, env, procs),
                               keep=args.keep)
 
