@@ -12,7 +12,8 @@ HoverTooltip::HoverTooltip()
 {
     setInterceptsMouseClicks (false, false);
     setAlwaysOnTop (true);
-    setOpaque (true);
+    // The look-and-feel rounds the box's corners: the rack shows through them.
+    setOpaque (false);
     setAccessible (false);
     setVisible (false);
 }

@@ -134,3 +134,19 @@ TEST (TooltipHover, AClickOrLeavingTheEditorEndsTheTip)
     EXPECT_FALSE (rig.tip.isShowingTip());
     EXPECT_FALSE (rig.tip.isWaiting());
 }
+
+// The box's rounded corners show the rack beneath them, not the cleared pixels a box
+// painted as opaque would leave there.
+TEST (TooltipHover, TheTipsCornersShowTheRackBeneath)
+{
+    TooltipRig rig;
+    rig.showFirstTip();
+    ASSERT_TRUE (rig.tip.isShowingTip());
+    const auto corner = rig.tip.getBounds().getTopLeft();
+    const auto with = rig.editor.createComponentSnapshot (rig.editor.getLocalBounds()).getPixelAt (corner.x, corner.y);
+    rig.tip.pointerLeft();
+    const auto without = rig.editor.createComponentSnapshot (rig.editor.getLocalBounds()).getPixelAt (corner.x, corner.y);
+    EXPECT_EQ (with.getAlpha(), 255);
+    for (const auto channel : { &juce::Colour::getRed, &juce::Colour::getGreen, &juce::Colour::getBlue })
+        EXPECT_NEAR ((int) (with.*channel)(), (int) (without.*channel)(), 24);
+}
