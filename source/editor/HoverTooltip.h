@@ -4,9 +4,10 @@
 
 // The controls' tooltips, drawn inside the editor by its look-and-feel. The framework's
 // tooltip window finds the control under the pointer by polling, eight times a second on
-// its own timer and ten on the desktop's, each asking the X server where the pointer is;
-// this one follows the mouse events the editor passes it from all its children, and its
-// only timer is the delay before a tip appears, which runs only until the tip shows.
+// its own timer, and turns on the desktop's pointer poll, ten times a second an X server
+// round trip; this one follows the mouse events the editor passes it from all its
+// children, and its only timer is the delay before a tip appears, which runs only until
+// the tip shows.
 //
 // As the framework's: a tip appears once the pointer has rested on a control for 700 ms
 // (moving less than 12 pixels), at the pointer; while one shows, or just after it went,
