@@ -72,7 +72,7 @@ void HoverTooltip::pointerOver (juce::Component* control, juce::Point<float> pos
         return;
     }
 
-    if (isShowingTip() || (everHidden && now - hiddenAt < kReplaceWithinMs))
+    if (isShowingTip() || (hiddenAt && now - *hiddenAt < kReplaceWithinMs))
     {
         stopTimer();
         if (tip.isEmpty())
@@ -100,7 +100,7 @@ void HoverTooltip::dismiss()
 {
     stopTimer();
     hide (juce::Time::getMillisecondCounter());
-    everHidden = false; // after a click the next tip waits its delay again
+    hiddenAt.reset(); // after a click the next tip waits its delay again
     dismissed = true;
     restingAt = pointer;
 }
@@ -143,7 +143,6 @@ void HoverTooltip::hide (juce::uint32 now)
     setVisible (false);
     shown = {};
     hiddenAt = now;
-    everHidden = true;
 }
 
 void HoverTooltip::paint (juce::Graphics& g)

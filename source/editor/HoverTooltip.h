@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 // The controls' tooltips, drawn inside the editor by its look-and-feel. The framework's
@@ -54,7 +56,6 @@ private:
     juce::String tipUnder, shown;
     juce::Point<float> pointer, restingAt;
     juce::uint32 restingSince = 0;
-    juce::uint32 hiddenAt = 0;
-    bool everHidden = false;
+    std::optional<juce::uint32> hiddenAt; // when the last tip went, unless a click took it
     bool dismissed = false; // a click or the wheel: no tip until the pointer moves
 };

@@ -60,9 +60,9 @@ PRESET_LCD = (662 + 156, 23 + 14)
 # Window pixels against the snapshot: the same drawing code at the same scale should agree
 # exactly; this leaves room for the odd anti-aliased edge and nothing more.
 MAX_MEAN_DIFFERENCE = 1.0
-TOOLTIP_REST = 1.5  # seconds on a control: the tip waits 0.7 s for the pointer to rest
 MAX_DIFFERING_SHARE = 0.002
 DIFFERING_LEVEL = 24
+TOOLTIP_REST = 1.5  # seconds on a control: the tip waits 0.7 s for the pointer to rest
 
 SETTINGS = """<?xml version="1.0" encoding="UTF-8"?>
 <PROPERTIES>
@@ -81,8 +81,12 @@ class Session:
         state = f'  <VALUE name="filterState" val="{state_text}"/>\n' if state_text else ""
         self.settings.write_text(SETTINGS.format(state=state))
         self.proc = procs.start(name, [args.standalone], env=env)
-        self.window = find_window(env, "Halcyra")
-        geometry = window_geometry(env, self.window)
+        self.take_window()
+
+    def take_window(self):
+        """Finds the standalone's window and the editor in it, once it has painted."""
+        self.window = find_window(self.env, "Halcyra")
+        geometry = window_geometry(self.env, self.window)
         self.x, self.y = geometry["X"], geometry["Y"]
         self.width, self.height = geometry["WIDTH"], geometry["HEIGHT"]
         time.sleep(1.0)  # the first paint

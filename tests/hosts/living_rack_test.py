@@ -213,14 +213,8 @@ class AudioSession(Session):
         self.procs, self.args, self.env, self.work, self.name = procs, args, env, work, name
         self.settings = Path(env["XDG_CONFIG_HOME"]) / "Halcyra.settings"
         write_settings(self.settings, state_text)
-        app = Standalone(procs, jack, args.standalone, env, name)
-        self.proc = app.proc
-        self.window = find_window(env, "Halcyra")
-        geometry = window_geometry(env, self.window)
-        self.x, self.y = geometry["X"], geometry["Y"]
-        self.width, self.height = geometry["WIDTH"], geometry["HEIGHT"]
-        time.sleep(1.0)
-        self.origin = self.find_editor()
+        self.proc = Standalone(procs, jack, args.standalone, env, name).proc
+        self.take_window()
 
 
 def envelope(x):
@@ -445,11 +439,12 @@ def measure_cpu(args, work, env, procs, jack, signal, run_number):
     return used, wall
 
 
-def test_cpu(args, work, env, procs):
+def test_cpu(args, work, env, procs, figures):
     """Not a test: the standalone's CPU use with every display moving, less what the same
     audio costs to process offline (halcyra-render --bench of the state's settings), in
     --runs fresh sessions of the standalone: on a shared machine one session can differ
-    from the next by a good part of the figure, so the median is the figure."""
+    from the next by a good part of the figure, so the median is the figure. The sessions'
+    figures are added to figures."""
     run([args.host_state, *AUDIO_STATE, "--settings-text", work / "state.txt"], env, timeout=60)
     jack = Jack(procs, env)
     jack.start()
@@ -491,7 +486,7 @@ def test_cpu(args, work, env, procs):
               f"({min(editor):.2f} to {max(editor):.2f})")
     else:
         print(f"the editor and the wrapper: {editor[0]:.2f} % of a core")
-    args.figures = editor
+    figures.extend(editor)
 
 
 # The measurement of --beside's standalone runs as a second copy of this script; its JACK
@@ -510,7 +505,7 @@ def start_beside(args):
                             stderr=subprocess.STDOUT, text=True)
 
 
-def report_beside(args, beside):
+def report_beside(mine, beside):
     """Waits for the other measurement and sets its sessions against this one's, one by one."""
     output, _ = beside.communicate(timeout=600)
     others = {}
@@ -519,7 +514,6 @@ def report_beside(args, beside):
         match = SESSION_FIGURE.match(line)
         if match:
             others[int(match.group(1))] = float(match.group(2))
-    mine = getattr(args, "figures", [])
     pairs = [(figure, others[n]) for n, figure in enumerate(mine, 1) if n in others]
     if beside.returncode != 0 or not pairs:
         print("the measurement beside did not complete")
@@ -567,8 +561,10 @@ def main():
         beside = start_beside(args) if args.beside else None
         try:
             label = "the editor's CPU use" + (" beside" if os.environ.get(BESIDE_ENV) else "")
-            code = run_in_work_folder(label, lambda work, env, procs: test_cpu(args, work, env, procs), keep=args.keep)
-            return max(code, report_beside(args, beside)) if beside is not None else code
+            figures = []
+            code = run_in_work_folder(label, lambda work, env, procs: test_cpu(args, work, env, procs, figures),
+                                      keep=args.keep)
+            return max(code, report_beside(figures, beside)) if beside is not None else code
         finally:
             if beside is not None and beside.poll() is None:
                 beside.kill()
