@@ -20,18 +20,20 @@ void PhosphorField::add (int column, int row, float energy) noexcept
     column = std::clamp (column, 0, width - 1);
     row = std::clamp (row, 0, height - 1);
     auto& cell = cells[(size_t) (row * width + column)];
-    cell = std::min (cell + energy, kMaxCellEnergy);
-    peak = std::max (peak, cell);
+    cell = std::min (cell + energy, storedCeiling);
+    peak = std::max (peak, cell * owedFade);
     lit.include (column, row);
     spans[(size_t) row].include (column, column);
 }
 
-void PhosphorField::deposit (float x, float y, float energy) noexcept
+void PhosphorField::deposit (float x, float y, float energyToAdd) noexcept
 {
-    if (! std::isfinite (x) || ! std::isfinite (y) || ! std::isfinite (energy) || energy <= 0.0f)
+    if (! std::isfinite (x) || ! std::isfinite (y) || ! std::isfinite (energyToAdd) || energyToAdd <= 0.0f)
         return;
     if (x < 0.0f || x > 1.0f || y < 0.0f || y > 1.0f)
         return;
+    // As stored: the fade the cells still owe will bring it back to what was deposited.
+    const float energy = energyToAdd * depositScale;
 
     const float px = x * (float) width - 0.5f;
     const float py = y * (float) height - 0.5f;
@@ -59,14 +61,14 @@ void PhosphorField::deposit (float x, float y, float energy) noexcept
     float* upper = cells.data() + (size_t) (iy * width + ix);
     float* lower = upper + width;
     float* block[4] { upper, upper + 1, lower, lower + 1 };
-    float highest = peak;
+    float highest = 0.0f;
     for (int k = 0; k < 4; ++k)
     {
-        const float cell = std::min (*block[k] + shares[k], kMaxCellEnergy);
+        const float cell = std::min (*block[k] + shares[k], storedCeiling);
         *block[k] = cell;
         highest = std::max (highest, cell);
     }
-    peak = highest;
+    peak = std::max (peak, highest * owedFade);
     lit.include (ix, iy);
     lit.include (ix + 1, iy + 1);
     spans[(size_t) iy].include (ix, ix + 1);
@@ -86,6 +88,24 @@ void PhosphorField::fade (float dt) noexcept
         clear();
         return;
     }
+
+    owedFade *= f;
+    if (owedFade < kLargestDebt)
+    {
+        settle();
+        return;
+    }
+    depositScale = 1.0f / owedFade;
+    storedCeiling = kMaxCellEnergy * depositScale;
+}
+
+void PhosphorField::settle() noexcept
+{
+    if (isSettled())
+        return;
+    const float f = owedFade;
+    owedFade = depositScale = 1.0f;
+    storedCeiling = kMaxCellEnergy;
 
     // Only the lit spans can hold energy; they shrink to the cells that keep some.
     CellRect stillLit;
@@ -120,5 +140,7 @@ void PhosphorField::clear() noexcept
     }
     peak = 0.0f;
     lit = {};
+    owedFade = depositScale = 1.0f;
+    storedCeiling = kMaxCellEnergy;
 }
 } // namespace ui

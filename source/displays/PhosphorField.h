@@ -11,6 +11,11 @@ namespace ui
 // One energy field of a phosphor screen: what the beam has left on the glass, cell by
 // cell, row-major. Points are addressed in normalised coordinates (0..1, 0..1), x to the
 // right and y downwards. The size is fixed at construction; nothing here allocates later.
+//
+// A fade is kept as a factor the cells still owe, and deposits land scaled up by its
+// inverse, so a frame's fade costs a multiplication instead of a pass over every lit cell.
+// The cells pay it when settled: the screen does that once per render, and a fade does it
+// when the debt grows large, so the field never drifts far from its energies.
 class PhosphorField
 {
 public:
@@ -37,6 +42,11 @@ public:
     // Non-finite or non-positive dt changes nothing.
     void fade (float dt) noexcept;
 
+    // Multiplies the cells by the fade they still owe, and drops what that leaves
+    // negligible; data() then holds the energies.
+    void settle() noexcept;
+    bool isSettled() const noexcept { return owedFade == 1.0f; }
+
     void clear() noexcept;
 
     int getWidth() const noexcept { return width; }
@@ -44,7 +54,9 @@ public:
     float getPeak() const noexcept { return peak; }
     bool isVisible() const noexcept { return peak >= kVisibleEnergy; }
 
-    float at (int column, int row) const noexcept { return cells[(std::size_t) (row * width + column)]; }
+    // The energy of a cell, settled or not.
+    float at (int column, int row) const noexcept { return owedFade * cells[(std::size_t) (row * width + column)]; }
+    // The cells as stored: their energies once settled.
     const float* data() const noexcept { return cells.data(); }
     // Every cell outside this rectangle is zero.
     const CellRect& getLitCells() const noexcept { return lit; }
@@ -53,6 +65,8 @@ public:
 
 private:
     void add (int column, int row, float energy) noexcept;
+    // Settles once the cells owe more than this: four half-lives of fading unrendered.
+    static constexpr float kLargestDebt = 1.0f / 16.0f;
 
     int width;
     int height;
@@ -60,5 +74,10 @@ private:
     std::vector<CellSpan> spans;
     float peak = 0.0f;
     CellRect lit;
+    // The fade the cells owe, its inverse that deposits are scaled by, and the ceiling of
+    // a cell as stored.
+    float owedFade = 1.0f;
+    float depositScale = 1.0f;
+    float storedCeiling = kMaxCellEnergy;
 };
 } // namespace ui

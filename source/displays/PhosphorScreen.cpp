@@ -122,6 +122,9 @@ void PhosphorScreen::boxBlur (const float* source, float* destination) noexcept
 void PhosphorScreen::render() noexcept
 {
     dirty = false;
+    // The frames' fades since the last render, paid in one pass over the cells.
+    primary.settle();
+    secondary.settle();
 
     const bool first = isActive (primary);
     const bool second = dual && isActive (secondary);

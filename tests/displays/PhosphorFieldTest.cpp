@@ -2,7 +2,7 @@
 
 #include <cmath>
 #include <limits>
-#include <numeric>
+#include <utility>
 #include <random>
 #include <vector>
 
@@ -15,8 +15,11 @@ constexpr int kH = 170;
 
 float total (const ui::PhosphorField& field)
 {
-    const auto* cells = field.data();
-    return std::accumulate (cells, cells + field.getWidth() * field.getHeight(), 0.0f);
+    float sum = 0.0f;
+    for (int row = 0; row < field.getHeight(); ++row)
+        for (int column = 0; column < field.getWidth(); ++column)
+            sum += field.at (column, row);
+    return sum;
 }
 
 int litCells (const ui::PhosphorField& field)
@@ -179,8 +182,47 @@ TEST (PhosphorField, FadeHalvesEveryCellPerHalfLife)
     field.fade (0.06f);
 
     for (size_t i = 0; i < before.size(); ++i)
-        ASSERT_FLOAT_EQ (field.data()[i], before[i] * 0.5f) << i;
+        ASSERT_FLOAT_EQ (field.at ((int) i % kW, (int) i / kW), before[i] * 0.5f) << i;
     EXPECT_FLOAT_EQ (field.getPeak(), 0.125f);
+    field.settle();
+    for (size_t i = 0; i < before.size(); ++i)
+        ASSERT_FLOAT_EQ (field.data()[i], before[i] * 0.5f) << i;
+}
+
+// Fades are owed until the field is settled: a deposit made between them must still fade
+// only from the moment it landed, and the debt is paid before it grows large.
+TEST (PhosphorField, EachDepositFadesFromWhenItLanded)
+{
+    constexpr float dt = 0.016f;
+    const float f = std::exp2 (-dt / ui::PhosphorField::kHalfLifeSeconds);
+    ui::PhosphorField field (kW, kH);
+    const auto centreOf = [] (int column, int row) {
+        return std::pair { ((float) column + 0.5f) / (float) kW, ((float) row + 0.5f) / (float) kH };
+    };
+    std::vector<double> expected (8, 0.0); // cells (10 + 20 k, 30) of the field
+    bool settledByItself = false;
+    for (int frame = 0; frame < 60; ++frame)
+    {
+        const int k = frame % 8;
+        const auto [x, y] = centreOf (10 + 20 * k, 30);
+        const float energy = 0.05f + 0.01f * (float) k;
+        field.deposit (x, y, energy);
+        expected[(size_t) k] += energy;
+
+        field.fade (dt);
+        for (auto& e : expected)
+            e *= f;
+        settledByItself = settledByItself || (frame > 0 && field.isSettled());
+        if (frame == 40)
+            field.settle(); // as a render does
+
+        for (int j = 0; j < 8; ++j)
+            ASSERT_NEAR (field.at (10 + 20 * j, 30), expected[(size_t) j], 1.0e-5 * expected[(size_t) j])
+                << "frame " << frame << ", cell " << j;
+    }
+    EXPECT_TRUE (settledByItself);
+    field.settle();
+    EXPECT_FLOAT_EQ (field.data()[30 * kW + 10], field.at (10, 30));
 }
 
 TEST (PhosphorField, FadeDependsOnElapsedTimeNotOnFrameRate)
