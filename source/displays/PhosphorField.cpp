@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace ui
 {
@@ -32,8 +33,9 @@ void PhosphorField::deposit (float x, float y, float energyToAdd) noexcept
         return;
     if (x < 0.0f || x > 1.0f || y < 0.0f || y > 1.0f)
         return;
-    // As stored: the fade the cells still owe will bring it back to what was deposited.
-    const float energy = energyToAdd * depositScale;
+    // As stored: the fade the cells still owe brings it back to what was deposited. Kept
+    // finite, so that a share of no weight stays nothing.
+    const float energy = std::min (energyToAdd * depositScale, std::numeric_limits<float>::max());
 
     const float px = x * (float) width - 0.5f;
     const float py = y * (float) height - 0.5f;

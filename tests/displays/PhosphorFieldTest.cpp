@@ -152,6 +152,14 @@ TEST (PhosphorField, HugeDepositsStayFiniteAndStillFadeOut)
         field.deposit (0.5f, 0.5f, std::numeric_limits<float>::max());
     EXPECT_TRUE (std::isfinite (field.getPeak()));
 
+    // Between fades a deposit is stored scaled up; at a cell's centre three of its shares
+    // weigh nothing, and must stay nothing.
+    field.fade (1.0f / 60.0f);
+    field.deposit (100.5f / (float) kW, 50.5f / (float) kH, std::numeric_limits<float>::max());
+    for (auto [column, row] : { std::pair { 100, 50 }, { 101, 50 }, { 100, 51 }, { 101, 51 } })
+        EXPECT_TRUE (std::isfinite (field.at (column, row))) << column << "," << row;
+    EXPECT_EQ (field.at (101, 51), 0.0f);
+
     for (int frame = 0; frame < 600 && field.getPeak() > 0.0f; ++frame)
         field.fade (1.0f / 60.0f);
     EXPECT_EQ (field.getPeak(), 0.0f);
