@@ -206,9 +206,13 @@ class Jack:
         # runs cycles of three periods (768 frames every 16 ms, in real time), long enough
         # that a loaded machine (a test suite running in parallel) finishes each in time, so
         # captures stay whole. The sound does not depend on the wall clock.
-        self.procs.start("jackd", ["jackd", "-S", "-t", "5000", "-n", self.env["JACK_DEFAULT_SERVER"],
-                                   "-d", "dummy", "-r", str(RATE), "-p", str(PERIOD), "-w", str(DUMMY_CYCLE_USEC)])
+        self.server = self.procs.start("jackd", ["jackd", "-S", "-t", "5000", "-n", self.env["JACK_DEFAULT_SERVER"],
+                                                 "-d", "dummy", "-r", str(RATE), "-p", str(PERIOD), "-w",
+                                                 str(DUMMY_CYCLE_USEC)])
         self.wait_for_ports(["system:playback_1"], "the JACK server")
+
+    def stop(self):
+        self.procs.stop(self.server)
 
     def ports(self):
         """The server's ports; empty while jack_lsp cannot reach it (it retries in callers)."""

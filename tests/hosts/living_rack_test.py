@@ -446,8 +446,6 @@ def test_cpu(args, work, env, procs, figures):
     from the next by a good part of the figure, so the median is the figure. The sessions'
     figures are added to figures."""
     run([args.host_state, *AUDIO_STATE, "--settings-text", work / "state.txt"], env, timeout=60)
-    jack = Jack(procs, env)
-    jack.start()
     display = None if args.screen == "xvfb" else start_sixty_hertz_screen(procs, work)
     if display is None:
         print("screen: Xvfb, no refresh rate: the editor's frames come at the framework's 100 Hz"
@@ -469,7 +467,12 @@ def test_cpu(args, work, env, procs, figures):
     sessions = []
     for number in range(1, args.runs + 1):
         write_settings(Path(env["XDG_CONFIG_HOME"]) / "Halcyra.settings", (work / "state.txt").read_text().strip())
+        # A server for each session: one that a session's clients have left can refuse the
+        # next session's first client ("Cannot notify add client").
+        jack = Jack(procs, env)
+        jack.start()
         sessions.append(measure_cpu(args, work, env, procs, jack, signal, number))
+        jack.stop()
 
     bench = json.loads(run([args.renderer, "--bench", "--json", "--seconds", "10",
                             *[a for a in AUDIO_STATE if a not in ("--preset", "1")]], env, timeout=300))
