@@ -21,7 +21,7 @@ void PhosphorField::add (int column, int row, float energy) noexcept
     column = std::clamp (column, 0, width - 1);
     row = std::clamp (row, 0, height - 1);
     auto& cell = cells[(size_t) (row * width + column)];
-    cell = std::min (cell + energy, storedCeiling);
+    cell = std::min (cell + energy, storedCeiling());
     peak = std::max (peak, cell * owedFade);
     lit.include (column, row);
     spans[(size_t) row].include (column, column);
@@ -63,10 +63,11 @@ void PhosphorField::deposit (float x, float y, float energyToAdd) noexcept
     float* upper = cells.data() + (size_t) (iy * width + ix);
     float* lower = upper + width;
     float* block[4] { upper, upper + 1, lower, lower + 1 };
+    const float ceiling = storedCeiling();
     float highest = 0.0f;
     for (int k = 0; k < 4; ++k)
     {
-        const float cell = std::min (*block[k] + shares[k], storedCeiling);
+        const float cell = std::min (*block[k] + shares[k], ceiling);
         *block[k] = cell;
         highest = std::max (highest, cell);
     }
@@ -98,7 +99,6 @@ void PhosphorField::fade (float dt) noexcept
         return;
     }
     depositScale = 1.0f / owedFade;
-    storedCeiling = kMaxCellEnergy * depositScale;
 }
 
 void PhosphorField::settle() noexcept
@@ -107,7 +107,6 @@ void PhosphorField::settle() noexcept
         return;
     const float f = owedFade;
     owedFade = depositScale = 1.0f;
-    storedCeiling = kMaxCellEnergy;
 
     // Only the lit spans can hold energy; they shrink to the cells that keep some.
     CellRect stillLit;
@@ -143,6 +142,5 @@ void PhosphorField::clear() noexcept
     peak = 0.0f;
     lit = {};
     owedFade = depositScale = 1.0f;
-    storedCeiling = kMaxCellEnergy;
 }
 } // namespace ui

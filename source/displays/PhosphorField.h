@@ -65,6 +65,8 @@ public:
 
 private:
     void add (int column, int row, float energy) noexcept;
+    // The ceiling of a cell as stored.
+    float storedCeiling() const noexcept { return kMaxCellEnergy * depositScale; }
     // Settles once the cells owe more than this: four half-lives of fading unrendered.
     static constexpr float kLargestDebt = 1.0f / 16.0f;
 
@@ -74,10 +76,8 @@ private:
     std::vector<CellSpan> spans;
     float peak = 0.0f;
     CellRect lit;
-    // The fade the cells owe, its inverse that deposits are scaled by, and the ceiling of
-    // a cell as stored.
+    // The fade the cells owe, and its inverse that deposits are scaled by.
     float owedFade = 1.0f;
     float depositScale = 1.0f;
-    float storedCeiling = kMaxCellEnergy;
 };
 } // namespace ui
