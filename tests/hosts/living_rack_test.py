@@ -16,7 +16,9 @@ cpu:   not a test, a measurement: the standalone's CPU use over 20 s with a sign
        sessions and gives their median; HALCYRA_CPU_SILENCE=1 plays silence, for the floor;
        --beside EXE measures another build's standalone at the same time, on the same cores
        with a JACK server and screen of its own, and gives the difference session by session
-       (the processing cost taken off both is this build's renderer's).
+       (the processing cost taken off both is this build's renderer's); with --beside-at-rest
+       the standalone beside plays silence, so the difference is what the moving displays
+       cost over the same editor at rest, under the same load of the machine.
 audio: the standalone on a JACK server (dummy driver) with a compressing state, a two-tone
        signal played into it: the FET and opto needles leave their rest, the waveform scope
        and both imagers draw and change from one look to the next; a module dragged and
@@ -504,8 +506,11 @@ def start_beside(args):
     command = [sys.executable, __file__, "cpu", "--standalone", args.beside, "--renderer", args.renderer,
                "--jack-loop", args.jack_loop, "--host-state", args.host_state, "--screen", args.screen,
                "--runs", str(args.runs)]
-    return subprocess.Popen(command, env=dict(os.environ, **{BESIDE_ENV: "1"}), stdout=subprocess.PIPE,
-                            stderr=subprocess.STDOUT, text=True)
+    env = dict(os.environ, **{BESIDE_ENV: "1"})
+    env.pop("HALCYRA_CPU_SILENCE", None)
+    if args.beside_at_rest:
+        env["HALCYRA_CPU_SILENCE"] = "1"
+    return subprocess.Popen(command, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
 
 
 def report_beside(mine, beside):
@@ -550,9 +555,13 @@ def main():
     parser.add_argument("--beside", metavar="EXE",
                         help="cpu: another build's standalone, measured at the same time on a JACK server and "
                              "screen of its own, with the difference session by session")
+    parser.add_argument("--beside-at-rest", action="store_true",
+                        help="cpu: the standalone beside plays silence, so its displays rest")
     args = parser.parse_args()
     if args.beside and args.mode != "cpu":
         parser.error("--beside belongs to the cpu mode")
+    if args.beside_at_rest and not args.beside:
+        parser.error("--beside-at-rest needs --beside")
     for option in ("standalone", "renderer", "jack_loop", "host_state", "beside"):
         if getattr(args, option):
             setattr(args, option, str(Path(getattr(args, option)).resolve()))
