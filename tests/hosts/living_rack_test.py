@@ -13,7 +13,10 @@ cpu:   not a test, a measurement: the standalone's CPU use over 20 s with a sign
        and the pointer over the editor, less the processing cost of the same audio as
        halcyra-render --bench measures it, on a 60 Hz screen (Xorg's dummy driver) where
        one can be had, else on Xvfb (--screen xvfb forces it); --runs N measures N fresh
-       sessions and gives their median; HALCYRA_CPU_SILENCE=1 plays silence, for the floor;
+       sessions and gives their median, and each session's CPU thread by thread (the
+       message thread is where the editor does all its work; the framework's timer thread
+       and the JACK client's are there with nothing moving); HALCYRA_CPU_SILENCE=1 plays
+       silence, for the floor;
        --beside EXE measures another build's standalone at the same time, on the same cores
        with a JACK server and screen of its own, and gives the difference session by session
        (the processing cost taken off both is this build's renderer's); with --beside-at-rest
@@ -360,10 +363,36 @@ def play_and_drop(args, work, env, procs, jack, mark):
 CPU_SECONDS, CPU_SIGNAL = 20.0, 26.0
 
 
+def stat_seconds(stat):
+    """The name and the user plus system CPU time so far in a /proc stat file's text."""
+    name, fields = stat[stat.index("(") + 1:stat.rindex(")")], stat.rsplit(")", 1)[1].split()
+    return name, (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
 def process_seconds(pid):
     """User plus system CPU time of a process so far."""
-    fields = Path(f"/proc/{pid}/stat").read_text().rsplit(")", 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+    return stat_seconds(Path(f"/proc/{pid}/stat").read_text())[1]
+
+
+def thread_seconds(pid):
+    """User plus system CPU time so far of each of a process's threads, by id, with its name."""
+    threads = {}
+    for task in Path(f"/proc/{pid}/task").iterdir():
+        try:
+            threads[int(task.name)] = stat_seconds((task / "stat").read_text())
+        except OSError:
+            pass  # a thread that ended meanwhile
+    return threads
+
+
+def threads_used(pid, before, after, wall):
+    """The threads' shares of a core between two thread_seconds, the largest first; the
+    process's first thread is the message thread, where the editor does all its work."""
+    shares = []
+    for tid, (name, seconds) in after.items():
+        label = "message thread" if tid == pid else f"{name} {tid}"
+        shares.append((label, 100 * (seconds - before.get(tid, (name, 0.0))[1]) / wall))
+    return sorted(shares, key=lambda share: -share[1])
 
 
 # A screen that reports its refresh rate, as a desktop's does. Xvfb's has none, and the
@@ -433,12 +462,14 @@ def measure_cpu(args, work, env, procs, jack, signal, run_number):
     loop.stdin.write(b"go\n")
     loop.stdin.flush()
     time.sleep(3.0)
-    begin_cpu, begin_wall = process_seconds(app.proc.pid), time.monotonic()
+    pid = app.proc.pid
+    begin_threads, begin_cpu, begin_wall = thread_seconds(pid), process_seconds(pid), time.monotonic()
     time.sleep(CPU_SECONDS)
-    used, wall = process_seconds(app.proc.pid) - begin_cpu, time.monotonic() - begin_wall
+    used, wall = process_seconds(pid) - begin_cpu, time.monotonic() - begin_wall
+    threads = threads_used(pid, begin_threads, thread_seconds(pid), wall)
     loop.wait(60)
     app.close_window()
-    return used, wall
+    return used, wall, threads
 
 
 def test_cpu(args, work, env, procs, figures):
@@ -481,16 +512,20 @@ def test_cpu(args, work, env, procs, figures):
     ns = {s["name"]: s["nsPerFrame"] for s in bench["scenarios"]}
     print(f"processing the same audio offline: {ns['custom']:.0f} ns a frame "
           f"({100 * ns['custom'] * 1e-9 * RATE:.2f} % of a core); all stages at 2x: {ns['all-2x']:.0f} ns a frame")
-    editor = []
-    for number, (used, wall) in enumerate(sessions, 1):
+    editor, message_thread = [], []
+    for number, (used, wall, threads) in enumerate(sessions, 1):
         editor.append(100 * (used - ns["custom"] * 1e-9 * RATE * wall) / wall)
+        message_thread.append(dict(threads)["message thread"])
         print(f"session {number}: the standalone {used:.2f} s of CPU in {wall:.1f} s ({100 * used / wall:.2f} % of a core), "
               f"the editor and the wrapper {editor[-1]:.2f} %")
-    if len(editor) > 1:
-        print(f"the editor and the wrapper, median of {len(editor)} sessions: {float(np.median(editor)):.2f} % of a core "
-              f"({min(editor):.2f} to {max(editor):.2f})")
-    else:
-        print(f"the editor and the wrapper: {editor[0]:.2f} % of a core")
+        print(f"session {number} by thread: "
+              + ", ".join(f"{label} {share:.2f} %" for label, share in threads if share >= 0.05))
+    for what, values in (("the editor and the wrapper", editor), ("the message thread", message_thread)):
+        if len(values) > 1:
+            print(f"{what}, median of {len(values)} sessions: {float(np.median(values)):.2f} % of a core "
+                  f"({min(values):.2f} to {max(values):.2f})")
+        else:
+            print(f"{what}: {values[0]:.2f} % of a core")
     figures.extend(editor)
 
 
