@@ -542,7 +542,6 @@ def start_beside(args):
                "--jack-loop", args.jack_loop, "--host-state", args.host_state, "--screen", args.screen,
                "--runs", str(args.runs)]
     env = dict(os.environ, **{BESIDE_ENV: "1"})
-    env.pop("HALCYRA_CPU_SILENCE", None)
     if args.beside_at_rest:
         env["HALCYRA_CPU_SILENCE"] = "1"
     return subprocess.Popen(command, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
