@@ -365,8 +365,10 @@ CPU_SECONDS, CPU_SIGNAL = 20.0, 26.0
 
 def stat_seconds(stat):
     """The name and the user plus system CPU time so far in a /proc stat file's text."""
-    name, fields = stat[stat.index("(") + 1:stat.rindex(")")], stat.rsplit(")", 1)[1].split()
-    return name, (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+    # The name sits in parentheses and may hold any character, a ")" too.
+    head, tail = stat.rsplit(")", 1)
+    fields = tail.split()
+    return head.split("(", 1)[1], (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
 
 
 def process_seconds(pid):
